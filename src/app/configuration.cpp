@@ -1,0 +1,18 @@
+#include "app/configuration.h"
+
+#include "runtime/channels.h"
+
+namespace kordu::app {
+
+namespace {
+constexpr int kConfigurationChannel = 1;
+}
+
+runtime::Text readMessageDirectory() {
+  runtime::openInput(kConfigurationFile, kConfigurationChannel);
+  runtime::Text messageDirectory = runtime::readLine(kConfigurationChannel);
+  runtime::closeChannel(kConfigurationChannel);
+  return messageDirectory;
+}
+
+}  // namespace kordu::app

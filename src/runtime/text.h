@@ -1,0 +1,50 @@
+// Texts and numbers of the run, and the operations the modes apply to them.
+//
+// A text is a byte string of 0 to 32767 bytes, any byte value included.
+// Counters and indexes are single-precision floats that hold whole values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kordu::runtime {
+
+using Text = std::string;
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+enum class Ordering { less, equal, greater };
+
+// Only the bytes a to z change.
+Text upperCase(std::string_view text);
+
+// From `start` (counted from 1) at most `length` bytes; empty beyond the end.
+// Raises 5 for a start below 1 or a negative length.
+Text substring(std::string_view text, int start, int length);
+
+// Raises 5 when the result would be longer than 32767 bytes.
+Text joinText(std::string_view first, std::string_view second);
+
+// Bytewise over unsigned values; a shorter text that agrees is the lesser.
+Ordering compareText(std::string_view a, std::string_view b);
+
+// `count` copies of the first byte of `text`. Raises 5 for an empty text or a
+// negative count.
+Text repeatChar(int count, std::string_view text);
+
+// The one-byte text holding `code`. Raises 5 outside 0 to 255.
+Text byteText(int code);
+
+// 0 to 9 for a digit, 13 "Type mismatch" for "%", 0 for anything else and for
+// the empty text. A longer text is judged by its first byte.
+double digitValue(std::string_view text);
+
+// The number-to-text form: a blank or "-", then at most 7 significant digits
+// in plain or exponent form (" 3", " 1E+07", " .5").
+Text numberText(float number);
+
+// The nearest whole number as a 16-bit index.
+std::int16_t roundToIndex(float number);
+
+}  // namespace kordu::runtime

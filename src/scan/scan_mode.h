@@ -1,0 +1,13 @@
+// Scan mode: lists the message directory through the command interpreter,
+// marks every new Areafix request, records it in the processed list, and
+// deletes the requests that an earlier scan marked.
+#pragma once
+
+#include "scan/scan_run.h"
+
+namespace kordu::scan {
+
+// Runs the whole scan; ends the run.
+[[noreturn]] void runScan(ScanRun& run);
+
+}  // namespace kordu::scan

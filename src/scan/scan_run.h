@@ -1,0 +1,21 @@
+// The values of one scan run.
+#pragma once
+
+#include <array>
+
+#include "runtime/text.h"
+
+namespace kordu::scan {
+
+inline constexpr int kEntryCount = 1000;
+
+struct ScanRun {
+  runtime::Text MessageDirectory;
+  // Entries 1 to 1000; index 0 is not used. Listing line k goes into entry
+  // ((k - 1) mod 1000) + 1.
+  std::array<runtime::Text, kEntryCount + 1> EntryTable;
+  float EntryIndex = 0;
+  float UpdatedCount = 0;
+};
+
+}  // namespace kordu::scan
