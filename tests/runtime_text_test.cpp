@@ -37,8 +37,8 @@ TEST_F(TextOperations, SubstringEdges) {
     std::string expected;
   };
   const Case cases[] = {
-      {"abc", 4, 1, ""}, {"abc", 1, 7, "abc"}, {"", 1, 1, ""},    {"abc", 2, 1, "b"},
-      {"abc", 3, 5, "c"}, {"abc", 1, 0, ""},   {"abc", 99, 0, ""},
+      {"abc", 4, 1, ""},  {"abc", 1, 7, "abc"}, {"", 1, 1, ""},     {"abc", 2, 1, "b"},
+      {"abc", 3, 5, "c"}, {"abc", 1, 0, ""},    {"abc", 99, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " from " + std::to_string(c.start));
@@ -79,8 +79,9 @@ TEST_F(TextOperations, DigitValue) {
     std::string text;
     double expected;
   };
-  const Case cases[] = {{" ", 0}, {"7", 7}, {"0", 0}, {"9", 9}, {"", 0},  {"A", 0},
-                        {"+", 0}, {"-", 0}, {".", 0}, {"&", 0}, {"\x80", 0}, {std::string(1, '\0'), 0}};
+  const Case cases[] = {{" ", 0}, {"7", 7}, {"0", 0},    {"9", 9},
+                        {"", 0},  {"A", 0}, {"+", 0},    {"-", 0},
+                        {".", 0}, {"&", 0}, {"\x80", 0}, {std::string(1, '\0'), 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE("digit value of '" + c.text + "'");
     EXPECT_EQ(digitValue(c.text), c.expected);

@@ -6,12 +6,12 @@ namespace kordu::app {
 namespace {
 
 constexpr std::string_view kTitleLine =
-    "              "                   // 14 blanks
-    "Quorvane / Areafix  Patch by "    // the product line
-    "kordu project  "                  // the author, 15
-    "  "                               //
-    "2:5099/42"                        // the author's node address, 9
-    "        ";                        // 8 blanks
+    "              "                 // 14 blanks
+    "Quorvane / Areafix  Patch by "  // the product line
+    "kordu project  "                // the author, 15
+    "  "                             //
+    "2:5099/42"                      // the author's node address, 9
+    "        ";                      // 8 blanks
 static_assert(kTitleLine.size() == 77);
 
 }  // namespace

@@ -89,9 +89,13 @@ void markStep(ReportLine line, std::source_location where) {
   g_currentStep.location.offset = static_cast<std::uint16_t>(where.line() * 4u);
 }
 
-StepPosition currentStep() { return g_currentStep; }
+StepPosition currentStep() {
+  return g_currentStep;
+}
 
-const char* Failure::what() const noexcept { return failureText(code_).data(); }
+const char* Failure::what() const noexcept {
+  return failureText(code_).data();
+}
 
 void raiseFailure(FailureCode code) {
   noteFailure(code);

@@ -29,7 +29,9 @@ std::string hex4(std::uint16_t value) {
   return digits;
 }
 
-void report(const Failure& failure) { writeReport(unhandledFailureReport(failure)); }
+void report(const Failure& failure) {
+  writeReport(unhandledFailureReport(failure));
+}
 
 // Closing at either end of a run counts as running inside a handler, so a
 // failure there is reported at once and the remaining channels still close.
@@ -60,11 +62,17 @@ void endAfterUnhandledFailure() {
 
 }  // namespace
 
-void armTrap(Handler handler) { g_trap.armed = std::move(handler); }
+void armTrap(Handler handler) {
+  g_trap.armed = std::move(handler);
+}
 
-FailureCode lastFailure() { return g_trap.last; }
+FailureCode lastFailure() {
+  return g_trap.last;
+}
 
-bool handlerRunning() { return g_trap.running; }
+bool handlerRunning() {
+  return g_trap.running;
+}
 
 void leaveHandler() {
   if (!g_trap.running) raiseFailure(FailureCode::resumeWithoutError);
@@ -72,9 +80,13 @@ void leaveHandler() {
   g_trap.last = FailureCode::none;
 }
 
-void noteFailure(FailureCode code) { g_trap.last = code; }
+void noteFailure(FailureCode code) {
+  g_trap.last = code;
+}
 
-bool failureReachesHandler() { return g_trap.armed && !g_trap.running; }
+bool failureReachesHandler() {
+  return g_trap.armed && !g_trap.running;
+}
 
 void runTrapped(const std::function<void()>& work) {
   try {
@@ -129,6 +141,8 @@ std::string unhandledFailureReport(const Failure& failure) {
   return text;
 }
 
-void resetTrap() { g_trap = TrapState{}; }
+void resetTrap() {
+  g_trap = TrapState{};
+}
 
 }  // namespace kordu::runtime

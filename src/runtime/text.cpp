@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/failure.h"
 
@@ -39,7 +39,8 @@ RoundedDigits roundedDigits(double magnitude) {
   digits.resize(kSignificantDigits);
   if (roundUp) {
     int i = kSignificantDigits - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    while (i >= 0 && digits[i] == '9')
+      digits[i--] = '0';
     if (i >= 0) {
       ++digits[i];
     } else {
@@ -48,7 +49,8 @@ RoundedDigits roundedDigits(double magnitude) {
       ++leadingPower;
     }
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  while (digits.size() > 1 && digits.back() == '0')
+    digits.pop_back();
   int lastPower = leadingPower - static_cast<int>(digits.size()) + 1;
   return {digits, lastPower};
 }
@@ -95,6 +97,18 @@ Text joinText(std::string_view first, std::string_view second) {
   Text result;
   result.reserve(first.size() + second.size());
   result.append(first).append(second);
+  return result;
+}
+
+Text joinTexts(std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (std::string_view part : parts)
+    length += part.size();
+  requireLength(length);
+  Text result;
+  result.reserve(length);
+  for (std::string_view part : parts)
+    result.append(part);
   return result;
 }
 

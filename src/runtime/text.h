@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ Text substring(std::string_view text, int start, int length);
 
 // Raises 5 when the result would be longer than 32767 bytes.
 Text joinText(std::string_view first, std::string_view second);
+
+// Several texts joined in order; 5 when the result would be longer than
+// 32767 bytes.
+Text joinTexts(std::initializer_list<std::string_view> parts);
 
 // Bytewise over unsigned values; a shorter text that agrees is the lesser.
 Ordering compareText(std::string_view a, std::string_view b);

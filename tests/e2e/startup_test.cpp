@@ -36,7 +36,8 @@ TEST_F(Startup, MissingConfigurationInCleanupModeReportsLine55) {
 }
 
 TEST_F(Startup, EmptyConfigurationIsInputPastEndOfFile) {
-  for (const std::string& content : {std::string(), std::string("\x1A" "C:\\FIDO\r\n")}) {
+  for (const std::string& content : {std::string(), std::string("\x1A"
+                                                                "C:\\FIDO\r\n")}) {
     writeFile(dir / "kordu.cfg", content);
     ProgramResult result = runProgram({.workingDirectory = dir.path()});
     EXPECT_EQ(result.exitStatus, 0);

@@ -1,0 +1,20 @@
+#include "scan/listing_command.h"
+
+#include "runtime/dos_path.h"
+#include "runtime/failure.h"
+
+namespace kordu::scan {
+
+runtime::Text listingFilePath(const runtime::Text& messageDirectory) {
+  return runtime::joinText(messageDirectory, "\\msg.txt");
+}
+
+runtime::Text listingCommand(const runtime::Text& messageDirectory) {
+  runtime::Text listingFile = listingFilePath(messageDirectory);
+  if (runtime::canonicalPath(listingFile).hasWildcards) {
+    runtime::raiseFailure(runtime::FailureCode::badFileName);
+  }
+  return runtime::joinTexts({"dir ", messageDirectory, "\\*.msg>", listingFile});
+}
+
+}  // namespace kordu::scan

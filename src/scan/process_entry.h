@@ -1,0 +1,14 @@
+// The work on one listing line.
+#pragma once
+
+#include "scan/scan_run.h"
+
+namespace kordu::scan {
+
+// Arms the scan recovery, then takes the current entry when it names a
+// numbered message, replaces it with the message file name and checks that
+// message. Leaves the listing channel untouched and the colour yellow on
+// black.
+void processEntry(ScanRun& run);
+
+}  // namespace kordu::scan

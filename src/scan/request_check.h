@@ -1,0 +1,17 @@
+// The request check of one message: whether it is a request to AREAFIX, and
+// marking it or deleting it.
+#pragma once
+
+#include "scan/scan_run.h"
+
+namespace kordu::scan {
+
+inline constexpr int kMessageChannel = 2;
+
+// Opens the message that the current entry names, and for a request to
+// AREAFIX shows it on rows 5 and 7: a new one gets the processed marker, is
+// counted and added to the processed list; one that carries the marker
+// already is deleted.
+void checkRequest(ScanRun& run);
+
+}  // namespace kordu::scan

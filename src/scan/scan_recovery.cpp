@@ -1,0 +1,22 @@
+#include "scan/scan_recovery.h"
+
+#include "runtime/channels.h"
+#include "runtime/console.h"
+#include "runtime/failure_trap.h"
+#include "scan/request_check.h"
+
+namespace kordu::scan {
+
+using runtime::markStep;
+using runtime::ReportLine;
+
+void scanRecovery() {
+  markStep(ReportLine::line55);
+  runtime::printLine(" Error opening msg");
+  markStep(ReportLine::line55);
+  runtime::closeChannel(kMessageChannel);
+  markStep(ReportLine::line55);
+  runtime::leaveHandler();
+}
+
+}  // namespace kordu::scan

@@ -1,0 +1,11 @@
+// The scan recovery: a message that cannot be opened, read, deleted or
+// written back costs one line on the screen, and the scan goes on.
+#pragma once
+
+namespace kordu::scan {
+
+// The handler that every entry arms: shows " Error opening msg", closes the
+// message channel and leaves the handler, whatever the failure was.
+void scanRecovery();
+
+}  // namespace kordu::scan
