@@ -1,0 +1,41 @@
+#include "support/netmail_fixture.h"
+
+namespace kordu::testing {
+
+void NetmailTest::SetUp() {
+  std::filesystem::create_directory(netmail());
+  writeFile(dir / "kordu.cfg", "netmail\r\n");
+}
+
+void NetmailTest::addMessage(const std::string& name, const MessageSpec& spec) {
+  writeFile(netmail() / name, messageBytes(spec));
+}
+
+bool NetmailTest::exists(const std::string& name) const {
+  return std::filesystem::exists(netmail() / name);
+}
+
+ProgramResult NetmailTest::runKordu(const std::vector<std::string>& arguments) {
+  return runProgram({.arguments = arguments, .workingDirectory = dir.path()});
+}
+
+std::vector<std::string> NetmailTest::linesOf(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(output.substr(start, end - start));
+  }
+  if (start < output.size()) lines.push_back(output.substr(start) + "<no line end>");
+  return lines;
+}
+
+std::string blankLine() {
+  return std::string(79, ' ');
+}
+
+// The sender's 36 bytes as stored; redirected output leaves the NULs out.
+std::string fromLine(const std::string& from) {
+  return "From : " + from + "   To: AREAFIX";
+}
+
+}  // namespace kordu::testing

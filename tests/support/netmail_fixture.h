@@ -1,0 +1,33 @@
+// A run folder for end-to-end tests of kordu: "kordu.cfg" naming a message
+// folder "netmail" beside it, messages built from specs, and the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/message_builder.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kordu::testing {
+
+class NetmailTest : public TempDirTest {
+ protected:
+  void SetUp() override;
+
+  std::filesystem::path netmail() const { return dir / "netmail"; }
+  void addMessage(const std::string& name, const MessageSpec& spec = {});
+  std::string message(const std::string& name) const { return readFile(netmail() / name); }
+  bool exists(const std::string& name) const;
+  // Runs kordu in the run folder with output redirected.
+  ProgramResult runKordu(const std::vector<std::string>& arguments = {});
+  // The screen lines of a redirected run, without their CR LF.
+  static std::vector<std::string> linesOf(const std::string& output);
+};
+
+// The lines a scan shows for one request.
+std::string blankLine();
+std::string fromLine(const std::string& from);
+
+}  // namespace kordu::testing
