@@ -1,0 +1,35 @@
+# Install rules: both programs side by side in bin/ (kordu starts kordu-command
+# from its own folder when COMSPEC is not set), the manual pages in
+# share/man/man1/ and the user README in the documentation folder.
+include(GNUInstallDirs)
+
+install(TARGETS kordu kordu-command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Manual pages are installed compressed, as Debian's man-db expects them;
+# gzip -n keeps the archive free of time stamps so that packages are
+# reproducible. Without gzip the plain pages are installed.
+set(kordu_manual_pages kordu.1 kordu-command.1)
+find_program(KORDU_GZIP gzip)
+set(kordu_installed_pages)
+foreach(page IN LISTS kordu_manual_pages)
+  set(source ${CMAKE_SOURCE_DIR}/docs/${page})
+  if(KORDU_GZIP)
+    set(copy ${CMAKE_BINARY_DIR}/man/${page})
+    add_custom_command(
+      OUTPUT ${copy}.gz
+      COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+      COMMAND ${KORDU_GZIP} -9nf ${copy}
+      DEPENDS ${source}
+      COMMENT "Compressing manual page ${page}"
+      VERBATIM)
+    list(APPEND kordu_installed_pages ${copy}.gz)
+  else()
+    list(APPEND kordu_installed_pages ${source})
+  endif()
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${kordu_installed_pages})
+install(FILES ${kordu_installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

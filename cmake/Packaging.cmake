@@ -1,0 +1,44 @@
+# CPack configuration for a Debian package of both programs and their manual
+# pages: `cpack -G DEB` in a build folder gives kordu_<version>_<arch>.deb,
+# which `apt install ./kordu_*.deb` installs under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kordu)
+set(CPACK_PACKAGE_VENDOR "kordu project")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "kordu maintainers <kordu@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "marks Areafix requests in FidoNet netmail and deletes them once handled")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+kordu runs between the tosser and the Areafix manager of a FidoNet system
+whose netmail is stored as one FTS-0001 N.msg file per message. A scan
+resets the received state of every new request addressed to AREAFIX, so
+that the Areafix manager takes it up, and records it in marked.dat;
+'kordu KILL' later deletes the recorded requests. It draws an 80x25 colour
+screen on a terminal and writes plain lines when its output is redirected,
+for cron jobs and batch scripts. The package holds kordu, its own small
+command interpreter kordu-command, and their manual pages.")
+
+# dpkg-shlibdeps (package dpkg-dev) computes the exact library versions;
+# without it the package names the two libraries a build with this
+# machine's compiler needs.
+find_program(KORDU_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KORDU_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
+endif()
+
+# A source package, if anyone makes one, leaves out build folders and editor
+# files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/build-[^/]*/" "\\\\.swp$")
+
+include(CPack)
