@@ -1,0 +1,37 @@
+#include "command/interpreter.h"
+
+#include "command/command_line.h"
+#include "command/directory_command.h"
+#include "command/listing_output.h"
+
+namespace kordu::command {
+namespace {
+
+void printLine(std::string_view line) {
+  ListingOutput console;
+  console.pending() += line;
+  console.pending() += "\r\n";
+}
+
+}  // namespace
+
+int runInterpreter(std::span<char* const> arguments) {
+  std::optional<runtime::Text> text = commandTextOf(arguments);
+  if (!text) {
+    printLine("kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");
+    return static_cast<int>(arguments.empty() ? ExitStatus::success : ExitStatus::usage);
+  }
+  CommandLine command = parseCommandLine(*text);
+  switch (command.kind) {
+    case CommandKind::nothing:
+      return static_cast<int>(ExitStatus::success);
+    case CommandKind::directory:
+      return static_cast<int>(runDirectoryCommand(command));
+    case CommandKind::unknown:
+      break;
+  }
+  printLine("Bad command or file name");
+  return static_cast<int>(ExitStatus::unknownCommand);
+}
+
+}  // namespace kordu::command

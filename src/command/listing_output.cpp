@@ -1,0 +1,62 @@
+#include "command/listing_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <span>
+
+#include "runtime/host_files.h"
+
+namespace kordu::command {
+namespace {
+
+bool writeToStandardOutput(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool writeToHostFile(int handle, std::string_view bytes) {
+  runtime::HostTransfer transfer =
+      runtime::hostFiles().write(handle, std::span<const char>(bytes.data(), bytes.size()));
+  return transfer.error == runtime::DosError::none && transfer.count == bytes.size();
+}
+
+}  // namespace
+
+ListingOutput::ListingOutput(int hostHandle) : hostHandle_(hostHandle) {
+  pending_.reserve(kBlockBytes + 256);
+}
+
+ListingOutput::~ListingOutput() {
+  finish();
+}
+
+void ListingOutput::writeFullBlocks() {
+  if (pending_.size() >= kBlockBytes) writePending();
+}
+
+bool ListingOutput::finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
+  writePending();
+  if (hostHandle_ >= 0 && runtime::hostFiles().close(hostHandle_) != runtime::DosError::none) {
+    failed_ = true;
+  }
+  return !failed_;
+}
+
+void ListingOutput::writePending() {
+  if (!failed_ && !pending_.empty()) {
+    bool written =
+        hostHandle_ >= 0 ? writeToHostFile(hostHandle_, pending_) : writeToStandardOutput(pending_);
+    failed_ = !written;
+  }
+  pending_.clear();
+}
+
+}  // namespace kordu::command

@@ -1,0 +1,44 @@
+// Where a listing goes: standard output, or the file that ">" named, opened
+// through the host layer.
+//
+// Lines are gathered in one large buffer and written out in big blocks: a
+// listing of 100,000 entries takes a hundred writes, not 100,000.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/text.h"
+
+namespace kordu::command {
+
+class ListingOutput {
+ public:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+  // A file opened for writing through the host layer, whose handle finish()
+  // closes; standard output for a negative handle.
+  explicit ListingOutput(int hostHandle = -1);
+  ~ListingOutput();
+  ListingOutput(const ListingOutput&) = delete;
+  ListingOutput& operator=(const ListingOutput&) = delete;
+
+  // The pending text; lines are appended to it directly.
+  runtime::Text& pending() { return pending_; }
+
+  // Writes the pending text out once it has grown to a block.
+  void writeFullBlocks();
+
+  // Writes what is pending and closes the file. False when any write fell
+  // short (a full disk, a broken pipe): what did not fit is lost.
+  bool finish();
+
+ private:
+  void writePending();
+
+  int hostHandle_ = -1;
+  bool failed_ = false;
+  bool finished_ = false;
+  runtime::Text pending_;
+};
+
+}  // namespace kordu::command

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "command/directory_command.h"
+#include "runtime/host_files.h"
+
+namespace kordu::command {
+namespace {
+
+using runtime::DirectoryEntry;
+using runtime::DosError;
+using runtime::DosPath;
+
+// A host layer whose folder and output file the test sets up.
+class FakeHostFiles : public runtime::HostFiles {
+ public:
+  DosError createError = DosError::none;
+  DosError matchesError = DosError::none;
+  std::size_t writeCapacity = SIZE_MAX;  // bytes the disk takes before it is full
+  int entryCount = 2000;                 // 1.msg to 2000.msg
+
+  std::string written;
+  int created = 0;
+  int openHandles = 0;
+
+  runtime::HostOpen open(const DosPath&, runtime::Access) override {
+    ++openHandles;
+    return {DosError::none, 7};
+  }
+  DosError create(const DosPath&) override {
+    if (createError == DosError::none) {
+      ++created;
+      written.clear();
+    }
+    return createError;
+  }
+  runtime::HostTransfer read(int, std::span<char>) override { return {}; }
+  runtime::HostTransfer write(int, std::span<const char> bytes) override {
+    std::size_t count = std::min(bytes.size(), writeCapacity - written.size());
+    written.append(bytes.data(), count);
+    return {DosError::none, count};
+  }
+  DosError seek(int, std::uint64_t) override { return DosError::none; }
+  runtime::HostSize size(int) override { return {}; }
+  DosError close(int) override {
+    --openHandles;
+    return DosError::none;
+  }
+  runtime::DirectoryMatches findMatches(const DosPath&, runtime::MatchKind) override {
+    runtime::DirectoryMatches matches;
+    matches.error = matchesError;
+    if (matchesError != DosError::none) return matches;
+    for (int number = 1; number <= entryCount; ++number) {
+      matches.entries.add(std::to_string(number) + ".msg", false, false, 190, 1797953400);
+    }
+    matches.entries.sortByDosName();
+    return matches;
+  }
+  DosError remove(const DosPath&, const DirectoryEntry&) override {
+    ADD_FAILURE() << "the listing deleted a file";
+    return DosError::none;
+  }
+  runtime::HostPath resolve(const DosPath&) override { return {DosError::pathNotFound, {}}; }
+};
+
+class DirectoryCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { runtime::setHostFiles(&files); }
+  void TearDown() override { runtime::setHostFiles(nullptr); }
+
+  static CommandLine listing() {
+    CommandLine command;
+    command.kind = CommandKind::directory;
+    command.pattern = "C:\\FIDO\\NETMAIL\\*.msg";
+    command.outputFile = "C:\\FIDO\\NETMAIL\\msg.txt";
+    return command;
+  }
+
+  FakeHostFiles files;
+};
+
+TEST_F(DirectoryCommand, WritesEveryEntryIntoTheCreatedFile) {
+  EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::success);
+  EXPECT_EQ(files.created, 1);
+  EXPECT_EQ(files.openHandles, 0);
+  EXPECT_EQ(files.written.rfind(" Volume in drive C has no label\r\n", 0), 0u);
+  EXPECT_NE(files.written.find("\r\n1        MSG       190 "), std::string::npos);
+  EXPECT_NE(files.written.find("\r\n2000     MSG       190 "), std::string::npos);
+  EXPECT_NE(files.written.find(" 2000 File(s) "), std::string::npos);
+  EXPECT_EQ(files.written.substr(files.written.size() - 2), "\r\n");
+}
+
+TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
+  for (DosError error : {DosError::pathNotFound, DosError::fileNotFound}) {
+    files.matchesError = error;
+    EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::nothingFound);
+    EXPECT_EQ(files.written, "File not found\r\n");
+    EXPECT_EQ(files.openHandles, 0);
+  }
+}
+
+TEST_F(DirectoryCommand, FullDiskIsAnOutputFailure) {
+  // Full at once, inside the first block, and after several blocks.
+  for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{150000}}) {
+    SCOPED_TRACE(capacity);
+    files.writeCapacity = capacity;
+    EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
+    EXPECT_EQ(files.openHandles, 0);
+  }
+}
+
+TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
+  files.createError = DosError::accessDenied;
+  EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
+  EXPECT_EQ(files.openHandles, 0);
+  EXPECT_EQ(files.written, "");
+}
+
+TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
+  for (const char* name : {"", "C:\\FIDO\\*.txt", "C:\\FIDO\\a|b", "C:\\FIDO\\..\\..\\.."}) {
+    SCOPED_TRACE(name);
+    CommandLine command = listing();
+    command.outputFile = name;
+    EXPECT_EQ(runDirectoryCommand(command), ExitStatus::outputFailed);
+    EXPECT_EQ(files.created, 0);
+    EXPECT_EQ(files.openHandles, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kordu::command

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "command/listing_layout.h"
+
+namespace kordu::command {
+namespace {
+
+using runtime::Text;
+
+// 22 Dec 2026 15:30:00 UTC.
+constexpr std::int64_t kWinterAfternoon = 1797953400;
+
+// Stamps are local time; the tests fix the zone.
+class ListingLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* zone = std::getenv("TZ");
+    if (zone) savedZone_ = zone;
+    hadZone_ = zone != nullptr;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+  }
+  void TearDown() override {
+    if (hadZone_) {
+      ::setenv("TZ", savedZone_.c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::string savedZone_;
+  bool hadZone_ = false;
+};
+
+Text entryLine(const ListedEntry& entry) {
+  ListingClock clock;
+  Text out;
+  appendEntryLine(out, entry, clock);
+  return out;
+}
+
+// The columns that the scan's listing filter reads: 1 to 8 the base name,
+// 9 a blank, the extension from 10.
+TEST_F(ListingLayout, EntryLineKeepsNameColumns) {
+  struct Case {
+    ListedEntry entry;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"12", "MSG", false, 190, kWinterAfternoon}, "12       MSG       190 12-22-26   3:30p\r\n"},
+      {{"12345678", "MSG", false, 0, kWinterAfternoon},
+       "12345678 MSG         0 12-22-26   3:30p\r\n"},
+      {{"README", "", false, 4096, kWinterAfternoon}, "README           4096 12-22-26   3:30p\r\n"},
+      {{"A", "B", false, 7, kWinterAfternoon}, "A        B           7 12-22-26   3:30p\r\n"},
+      {{"OUTBOUND", "", true, 4096, kWinterAfternoon},
+       "OUTBOUND     <DIR>     12-22-26   3:30p\r\n"},
+      {{"BIG", "PKT", false, 9999999999, kWinterAfternoon},
+       "BIG      PKT 9999999999 12-22-26   3:30p\r\n"},
+      // Wider than its field: the line grows, the name columns stay.
+      {{"HUGE", "IMG", false, 12345678901, kWinterAfternoon},
+       "HUGE     IMG 12345678901 12-22-26   3:30p\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(entryLine(c.entry), c.expected);
+  }
+}
+
+TEST_F(ListingLayout, StampShowsTwelveHourClock) {
+  struct Case {
+    std::int64_t seconds;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kWinterAfternoon, "12-22-26   3:30p"},
+      {kWinterAfternoon - 15 * 3600 - 25 * 60, "12-22-26  12:05a"},  // 00:05
+      {kWinterAfternoon - 3 * 3600 - 30 * 60, "12-22-26  12:00p"},   // 12:00
+      {kWinterAfternoon - 4 * 3600 - 31 * 60, "12-22-26  10:59a"},   // 10:59
+      {kWinterAfternoon + 8 * 3600 + 29 * 60 + 59, "12-22-26  11:59p"},
+      {946684799, "12-31-99  11:59p"},
+      {946684800, "01-01-00  12:00a"},
+      {0, "01-01-70  12:00a"},
+      {-30, "12-31-69  11:59p"},  // before the epoch: the minute rounds down
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ListingClock clock;
+    Text out;
+    clock.appendStamp(out, c.seconds);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST_F(ListingLayout, ClockFollowsChangingMinutes) {
+  // One clock across a listing: every stamp must still be its own entry's.
+  const std::int64_t sequence[] = {kWinterAfternoon,
+                                   kWinterAfternoon + 59,
+                                   kWinterAfternoon + 60,
+                                   kWinterAfternoon,
+                                   kWinterAfternoon - 1,
+                                   -61,
+                                   -60};
+  const char* expected[] = {"12-22-26   3:30p", "12-22-26   3:30p", "12-22-26   3:31p",
+                            "12-22-26   3:30p", "12-22-26   3:29p", "12-31-69  11:58p",
+                            "12-31-69  11:59p"};
+  ListingClock clock;
+  for (std::size_t i = 0; i < std::size(sequence); ++i) {
+    SCOPED_TRACE(expected[i]);
+    Text out;
+    clock.appendStamp(out, sequence[i]);
+    EXPECT_EQ(out, expected[i]);
+  }
+}
+
+// Split into lines; every line must have ended in CR LF.
+std::vector<std::string> linesOf(const Text& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, Text::npos) << "unterminated line: " << text.substr(start);
+    if (end == Text::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(ListingLayout, HeadingAndClosingLinesAreNoEntries) {
+  struct Case {
+    std::uint64_t count;
+    std::uint64_t total;
+    std::optional<std::uint64_t> freeBytes;
+  };
+  const Case cases[] = {
+      {0, 0, std::nullopt},
+      {12, 123456, 987654321},
+      {999999999, 99999999999, 99999999999},
+      {1234567890, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Text out;
+    appendHeading(out, "C:\\FIDO\\NETMAIL");
+    appendClosing(out, c.count, c.total, c.freeBytes);
+    std::vector<std::string> lines = linesOf(out);
+    ASSERT_EQ(lines.size(), c.freeBytes ? 5u : 4u);
+    EXPECT_EQ(lines[0], " Volume in drive C has no label");
+    EXPECT_EQ(lines[1], " Directory of C:\\FIDO\\NETMAIL");
+    EXPECT_EQ(lines[2], "");
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(line.empty() || line[0] == ' ') << line;
+    }
+    EXPECT_NE(lines[3].find(std::to_string(c.count) + " File(s) "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(std::to_string(c.total) + " bytes"), std::string::npos) << lines[3];
+    if (c.freeBytes) {
+      EXPECT_NE(lines[4].find(std::to_string(*c.freeBytes) + " bytes free"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(ListingLayout, FileNotFoundIsOneLineBeginningWithALetter) {
+  Text out;
+  appendFileNotFound(out);
+  EXPECT_EQ(out, "File not found\r\n");
+}
+
+}  // namespace
+}  // namespace kordu::command

@@ -1,0 +1,250 @@
+// kordu-command run as kordu runs it: "/C dir PATTERN>FILE" in a folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace kordu::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandListing : public TempDirTest {
+ protected:
+  ProgramResult runCommand(const std::string& text) {
+    return runProgram({.program = KORDU_COMMAND_BINARY,
+                       .arguments = {"/C", text},
+                       .workingDirectory = dir.path()});
+  }
+  void touch(const std::string& name, std::size_t size = 0) {
+    fs::create_directories((dir / name).parent_path());
+    writeFile(dir / name, std::string(size, 'x'));
+  }
+};
+
+// The lines of a listing; every line must end in CR LF.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    EXPECT_NE(end, std::string::npos) << "unterminated line: " << text.substr(start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool isEntryLine(const std::string& line) {
+  return !line.empty() && line[0] != ' ';
+}
+
+// "12.MSG" from the columns of an entry line: base name in 1 to 8, a blank in
+// 9, the extension from 10.
+std::string nameOf(const std::string& line) {
+  EXPECT_GE(line.size(), 12u) << line;
+  EXPECT_EQ(line[8], ' ') << line;
+  auto trim = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
+  std::string base = trim(line.substr(0, 8));
+  std::string extension = trim(line.substr(9, 3));
+  return extension.empty() ? base : base + "." + extension;
+}
+
+std::vector<std::string> listedNames(const std::string& listing) {
+  std::vector<std::string> names;
+  for (const std::string& line : linesOf(listing)) {
+    if (isEntryLine(line)) names.push_back(nameOf(line));
+  }
+  return names;
+}
+
+TEST_F(CommandListing, ListsMatchingFilesSortedIntoTheFile) {
+  for (const char* name : {"2.msg", "12.msg", "1.msg", "100.MSG", "notes.txt", "3.msgx"}) {
+    touch(std::string("netmail/") + name, 190);
+  }
+  ProgramResult result = runCommand("dir netmail\\*.msg>netmail\\msg.txt");
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.exitStatus, 0);
+
+  std::string listing = readFile(dir / "netmail" / "msg.txt");
+  EXPECT_EQ(listedNames(listing),
+            (std::vector<std::string>{"1.MSG", "100.MSG", "12.MSG", "2.MSG"}));
+  std::vector<std::string> lines = linesOf(listing);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], " Volume in drive C has no label");
+  EXPECT_EQ(
+      lines[1], " Directory of C:" + [&] {
+        std::string folder;
+        for (const auto& part : fs::canonical(dir / "netmail").relative_path()) {
+          std::string upper = part.string();
+          for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          folder += "\\" + upper;
+        }
+        return folder;
+      }());
+  EXPECT_EQ(lines[2], "");
+  for (const std::string& line : lines) {
+    if (isEntryLine(line)) EXPECT_NE(line.find(" 190 "), std::string::npos) << line;
+  }
+}
+
+TEST_F(CommandListing, ShowsHostNamesUpperCasedAndLeavesOutNamesBeyondEightThree) {
+  for (const char* name : {"abc.msg", "Mixed.Msg", "123456789.msg", "verylongname.msg", "a.b.msg",
+                           ".hidden.msg", "7.message", "12345678.msg"}) {
+    touch(name);
+  }
+  ProgramResult result = runCommand("dir *.*");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(listedNames(result.output),
+            (std::vector<std::string>{"12345678.MSG", "ABC.MSG", "MIXED.MSG"}));
+}
+
+TEST_F(CommandListing, ShowsFoldersWithDirMark) {
+  touch("1.msg", 5);
+  fs::create_directory(dir / "outbound");
+  fs::create_directory(dir / "in.box");
+  ProgramResult result = runCommand("dir *.*");
+  std::vector<std::string> entries;
+  for (const std::string& line : linesOf(result.output)) {
+    if (isEntryLine(line)) entries.push_back(line.substr(0, 22));
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"1        MSG         5", "IN       BOX <DIR>    ",
+                                               "OUTBOUND     <DIR>    "}));
+}
+
+TEST_F(CommandListing, RedirectionTruncatesAnOldFile) {
+  touch("1.msg");
+  writeFile(dir / "msg.txt", std::string(100000, 'Z') + "\r\nOLD LINE\r\n");
+  runCommand("dir *.msg > msg.txt");
+  std::string listing = readFile(dir / "msg.txt");
+  EXPECT_EQ(listing.find('Z'), std::string::npos);
+  EXPECT_EQ(listing.find("OLD"), std::string::npos);
+  EXPECT_EQ(listedNames(listing), std::vector<std::string>{"1.MSG"});
+}
+
+TEST_F(CommandListing, NothingMatchingIsFileNotFound) {
+  touch("netmail/notes.txt");
+  fs::create_directory(dir / "empty");
+  const char* commands[] = {
+      "dir netmail\\*.msg>netmail\\msg.txt",
+      "dir missing\\*.msg>netmail\\msg.txt",
+      "dir C:\\no\\such\\folder\\*.msg>netmail\\msg.txt",
+      "dir empty>netmail\\msg.txt",
+  };
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    fs::remove(dir / "netmail" / "msg.txt");
+    ProgramResult result = runCommand(command);
+    EXPECT_EQ(result.output, "");
+    ASSERT_TRUE(fs::exists(dir / "netmail" / "msg.txt"));
+    EXPECT_EQ(readFile(dir / "netmail" / "msg.txt"), "File not found\r\n");
+  }
+}
+
+TEST_F(CommandListing, MissingRedirectionFolderIsFileCreationError) {
+  touch("1.msg");
+  ProgramResult result = runCommand("dir *.msg>nowhere\\msg.txt");
+  EXPECT_EQ(result.output, "File creation error\r\n");
+  EXPECT_NE(result.exitStatus, 0);
+  EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"1.msg"});
+}
+
+TEST_F(CommandListing, ListsFolderWithBlankInItsName) {
+  touch("net mail/5.msg");
+  touch("net mail/6.msg");
+  std::string host = (dir / "net mail").string();
+  const std::string commands[] = {
+      "dir net mail\\*.msg>net mail\\msg.txt",
+      "dir   " + host + "/*.msg   >   " + host + "/msg.txt",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    fs::remove(dir / "net mail" / "msg.txt");
+    runCommand(command);
+    EXPECT_EQ(listedNames(readFile(dir / "net mail" / "msg.txt")),
+              (std::vector<std::string>{"5.MSG", "6.MSG"}));
+  }
+}
+
+TEST_F(CommandListing, FolderNamesAreFoundInAnyLetterCase) {
+  touch("NetMail/9.msg");
+  runCommand("dir C:" + [&] {
+    std::string path = (dir / "NETMAIL").string();
+    for (char& c : path) {
+      if (c == '/') c = '\\';
+    }
+    return path;
+  }() + "\\*.MSG>netmail\\msg.txt");
+  EXPECT_TRUE(fs::exists(dir / "NetMail" / "msg.txt"));
+  EXPECT_EQ(listedNames(readFile(dir / "NetMail" / "msg.txt")), std::vector<std::string>{"9.MSG"});
+}
+
+TEST_F(CommandListing, ManyEntriesArriveWholeAndInOrder) {
+  // More than one output block of listing lines.
+  std::vector<std::string> expected;
+  for (int number = 1; number <= 3000; ++number) {
+    touch(std::to_string(number) + ".msg", static_cast<std::size_t>(number % 7));
+    expected.push_back(std::to_string(number) + ".MSG");
+  }
+  std::sort(expected.begin(), expected.end());
+  ProgramResult result = runCommand("dir *.msg>msg.txt");
+  EXPECT_EQ(result.exitStatus, 0);
+  std::string listing = readFile(dir / "msg.txt");
+  EXPECT_EQ(listedNames(listing), expected);
+  EXPECT_NE(listing.find(" 3000 File(s) "), std::string::npos);
+}
+
+TEST_F(CommandListing, OtherCommandsRunNothing) {
+  touch("1.msg");
+  touch("keep/2.msg");
+  struct Case {
+    std::string text;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"del *.*", "Bad command or file name\r\n"},
+      {"rm -rf " + dir.path().string(), "Bad command or file name\r\n"},
+      {"touch made", "Bad command or file name\r\n"},
+      {"dir x | touch made", "Bad command or file name\r\n"},
+      {"dir x >> made", "Bad command or file name\r\n"},
+      {"dir x & rm -rf " + dir.path().string() + " & touch made", "File not found\r\n"},
+      {"dir x; touch made", "File not found\r\n"},
+      {"dir $(touch made)", "File not found\r\n"},
+      {"dir `touch made`", "File not found\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ProgramResult result = runCommand(c.text);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"1.msg", "keep"}));
+    EXPECT_EQ(fileNames(dir / "keep"), std::vector<std::string>{"2.msg"});
+  }
+}
+
+TEST_F(CommandListing, AcceptsTheTextSplitOverArguments) {
+  touch("4.msg");
+  ProgramResult result = runProgram({.program = KORDU_COMMAND_BINARY,
+                                     .arguments = {"/c", "DIR", "*.msg", ">", "out.txt"},
+                                     .workingDirectory = dir.path()});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(listedNames(readFile(dir / "out.txt")), std::vector<std::string>{"4.MSG"});
+}
+
+TEST_F(CommandListing, WithoutSlashCOnlyANoteIsShown) {
+  touch("4.msg");
+  ProgramResult result =
+      runProgram({.program = KORDU_COMMAND_BINARY, .workingDirectory = dir.path()});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(linesOf(result.output).size(), 1u) << result.output;
+  EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"4.msg"});
+}
+
+}  // namespace
+}  // namespace kordu::testing
