@@ -99,8 +99,9 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
 }
 
 TEST_F(DirectoryCommand, FullDiskIsAnOutputFailure) {
-  // Full at once, inside the first block, and after several blocks.
-  for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{150000}}) {
+  // Full at once, inside the first block, and after the first block of the
+  // 80 kB listing.
+  for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
     SCOPED_TRACE(capacity);
     files.writeCapacity = capacity;
     EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);

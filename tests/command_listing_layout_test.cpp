@@ -56,13 +56,17 @@ TEST_F(ListingLayout, EntryLineKeepsNameColumns) {
       {{"12", "MSG", false, 190, kWinterAfternoon}, "12       MSG       190 12-22-26   3:30p\r\n"},
       {{"12345678", "MSG", false, 0, kWinterAfternoon},
        "12345678 MSG         0 12-22-26   3:30p\r\n"},
-      {{"README", "", false, 4096, kWinterAfternoon}, "README           4096 12-22-26   3:30p\r\n"},
+      {{"README", "", false, 4096, kWinterAfternoon},
+       "README            4096 12-22-26   3:30p\r\n"},
       {{"A", "B", false, 7, kWinterAfternoon}, "A        B           7 12-22-26   3:30p\r\n"},
       {{"OUTBOUND", "", true, 4096, kWinterAfternoon},
        "OUTBOUND     <DIR>     12-22-26   3:30p\r\n"},
-      {{"BIG", "PKT", false, 9999999999, kWinterAfternoon},
-       "BIG      PKT 9999999999 12-22-26   3:30p\r\n"},
-      // Wider than its field: the line grows, the name columns stay.
+      {{"BIG", "PKT", false, 999999999, kWinterAfternoon},
+       "BIG      PKT 999999999 12-22-26   3:30p\r\n"},
+      {{"HUGE", "IMG", false, 1000000000, kWinterAfternoon},
+       "HUGE     IMG 1000000000 12-22-26   3:30p\r\n"},
+      // Wider than its field: the line grows, the name columns and the blank
+      // after them stay.
       {{"HUGE", "IMG", false, 12345678901, kWinterAfternoon},
        "HUGE     IMG 12345678901 12-22-26   3:30p\r\n"},
   };

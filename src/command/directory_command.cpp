@@ -125,6 +125,10 @@ std::optional<int> openRedirection(std::string_view name) {
   runtime::HostFiles& files = runtime::hostFiles();
   if (files.create(checked.path) != DosError::none) return std::nullopt;
   runtime::HostOpen opened = files.open(checked.path, runtime::Access::write);
+  // Creating a new file may have indexed its whole folder to look the name up
+  // case-insensitively; in a folder of 100,000 messages that index must not
+  // stay beside the listing.
+  files.forgetResolvedNames();
   if (opened.error != DosError::none) return std::nullopt;
   return opened.handle;
 }

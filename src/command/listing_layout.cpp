@@ -11,7 +11,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kBaseNameWidth = 8;
 constexpr std::size_t kExtensionWidth = 3;
 constexpr std::size_t kSizeWidth = 10;
+constexpr std::uint64_t kWidestFieldSize = 1000000000;  // the first size of 10 digits
 constexpr std::size_t kCountWidth = 9;
+constexpr std::size_t kBytesWidth = 15;
 constexpr std::string_view kDirectoryField = " <DIR>    ";
 
 void appendPadded(Text& out, std::string_view text, std::size_t width) {
@@ -96,6 +98,8 @@ void appendEntryLine(Text& out, const ListedEntry& entry, ListingClock& clock) {
   if (entry.isDirectory) {
     out += kDirectoryField;
   } else {
+    // A size too wide for its field still keeps a blank after the extension.
+    if (entry.size >= kWidestFieldSize) out += ' ';
     appendNumber(out, entry.size, kSizeWidth);
   }
   out += ' ';
@@ -109,12 +113,12 @@ void appendClosing(Text& out, std::uint64_t entryCount, std::uint64_t totalBytes
   out += ' ';
   appendNumber(out, entryCount, kCountWidth - 1);
   out += " File(s) ";
-  appendNumber(out, totalBytes, kSizeWidth);
+  appendNumber(out, totalBytes, kBytesWidth);
   out += " bytes";
   out += kLineEnd;
   if (!freeBytes) return;
   out.append(kCountWidth + 9, ' ');
-  appendNumber(out, *freeBytes, kSizeWidth);
+  appendNumber(out, *freeBytes, kBytesWidth);
   out += " bytes free";
   out += kLineEnd;
 }

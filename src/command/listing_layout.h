@@ -54,8 +54,8 @@ void appendHeading(runtime::Text& out, std::string_view folder);
 // One entry line.
 void appendEntryLine(runtime::Text& out, const ListedEntry& entry, ListingClock& clock);
 
-// The closing lines: "        3 File(s)       4096 bytes", then, when the
-// free space is known, "                    123456 bytes free".
+// The closing lines: "        3 File(s)            4096 bytes", then, when
+// the free space is known, "                         123456 bytes free".
 void appendClosing(runtime::Text& out, std::uint64_t entryCount, std::uint64_t totalBytes,
                    std::optional<std::uint64_t> freeBytes);
 
