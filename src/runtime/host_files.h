@@ -7,8 +7,12 @@
 // HostFiles is the seam where tests inject host faults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/dos_path.h"
@@ -54,7 +58,9 @@ struct HostSize {
   std::uint64_t size = 0;
 };
 
-// One entry of a folder whose host name fits DOS's 8.3 form.
+// One entry that findMatches() found. Entries found by a wildcard pattern
+// all fit DOS's 8.3 form; an entry named without wildcards may have a longer
+// host name, whose base name is then all before its last ".".
 struct DirectoryEntry {
   Text hostName;   // as on the host: "12.msg"
   Text baseName;   // upper-cased, without padding: "12"
@@ -65,14 +71,77 @@ struct DirectoryEntry {
   std::int64_t modifiedSeconds = 0;  // seconds since the epoch
 };
 
+// The entries of a search, kept compact (about 24 bytes and the host name
+// each, a folder may hold 100,000 messages) and handed out one DirectoryEntry
+// value at a time: `for (const DirectoryEntry& entry : list)` works.
+class DirectoryEntryList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = DirectoryEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = DirectoryEntry;
+
+    Iterator() = default;
+    Iterator(const DirectoryEntryList* list, std::size_t index) : list_(list), index_(index) {}
+    DirectoryEntry operator*() const { return (*list_)[index_]; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const DirectoryEntryList* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  void add(std::string_view hostName, bool isDirectory, bool readOnly, std::uint64_t size,
+           std::int64_t modifiedSeconds);
+  // Puts the entries in DOS order: by upper-cased host name, then by host name.
+  void sortByDosName();
+
+  std::size_t size() const { return packed_.size(); }
+  bool empty() const { return packed_.empty(); }
+  DirectoryEntry operator[](std::size_t index) const;
+  DirectoryEntry front() const { return (*this)[0]; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, packed_.size()); }
+
+ private:
+  struct Packed {
+    std::uint64_t size;
+    std::int64_t modifiedSeconds;
+    std::uint32_t nameOffset;
+    std::uint8_t nameLength;
+    std::uint8_t flags;
+  };
+  std::string_view nameOf(const Packed& entry) const;
+
+  Text names_;  // the host names one after the other
+  std::vector<Packed> packed_;
+};
+
 enum class MatchKind {
-  filesOnly,             // normal and read-only files, as deletion finds them
-  filesAndDirectories,   // as the directory listing shows them
+  filesOnly,            // normal and read-only files, as deletion finds them
+  filesAndDirectories,  // as the directory listing shows them
 };
 
 struct DirectoryMatches {
   DosError error = DosError::none;
-  std::vector<DirectoryEntry> entries;  // sorted by upper-cased name
+  DirectoryEntryList entries;  // sorted by upper-cased name
+};
+
+struct HostPath {
+  DosError error = DosError::none;
+  std::string path;  // "/fido/netmail/12.msg"
 };
 
 class HostFiles {
@@ -97,7 +166,13 @@ class HostFiles {
   // pathNotFound when the folder does not exist.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
   // Deletes one file found by findMatches() in the folder of `pattern`.
+  // accessDenied for a read-only file (also for root) or a folder.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
+  // The host path of an existing entry, resolved as open() resolves it.
+  virtual HostPath resolve(const DosPath& path) = 0;
+  // Forgets what the layer remembers of folders within a run; called after
+  // another program may have changed them (after every command).
+  virtual void forgetResolvedNames() {}
 };
 
 // The host layer in use; the POSIX one unless a test installed another.

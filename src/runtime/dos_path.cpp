@@ -1,0 +1,124 @@
+#include "runtime/dos_path.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace kordu::runtime {
+namespace {
+
+constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isForbidden(char c) {
+  return static_cast<unsigned char>(c) < 0x20 ||
+         kForbiddenCharacters.find(c) != std::string_view::npos;
+}
+
+bool isWildcard(char c) {
+  return c == '*' || c == '?';
+}
+
+// A component may hold one "." between its name and its extension; ".x",
+// "..x", "..." and "a.b.c" are all refused.
+bool hasBadDots(std::string_view component) {
+  return component.front() == '.' || std::count(component.begin(), component.end(), '.') > 1;
+}
+
+// The host's working directory as the components of C:'s current directory.
+// Its folders exist already, so their host names are taken as they stand.
+bool appendWorkingDirectory(std::vector<Text>& components) {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr || buffer[0] != '/') return false;
+  std::string_view rest(buffer);
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view piece = rest.substr(0, slash);
+    if (!piece.empty()) components.emplace_back(piece);
+    rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+  }
+  return true;
+}
+
+// Applies one component the caller wrote to the components so far.
+FailureCode applyComponent(std::string_view component, DosPath& path) {
+  for (char c : component) {
+    if (isForbidden(c)) return FailureCode::badFileName;
+    if (isWildcard(c)) path.hasWildcards = true;
+  }
+  if (component == ".") return FailureCode::none;
+  if (component == "..") {
+    if (path.components.empty()) return FailureCode::badFileName;
+    path.components.pop_back();
+    return FailureCode::none;
+  }
+  if (hasBadDots(component)) return FailureCode::badFileName;
+  path.components.emplace_back(component);
+  return FailureCode::none;
+}
+
+// Separators in a row, and one at the end, stand for a single one.
+FailureCode applyComponents(std::string_view rest, DosPath& path) {
+  while (!rest.empty()) {
+    auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    std::string_view component(rest.begin(), end);
+    if (!component.empty()) {
+      FailureCode refusal = applyComponent(component, path);
+      if (refusal != FailureCode::none) return refusal;
+    }
+    rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
+  }
+  return FailureCode::none;
+}
+
+Text canonicalText(char drive, const std::vector<Text>& components, std::size_t count) {
+  Text text{drive, ':'};
+  for (std::size_t i = 0; i < count; ++i) {
+    text += '\\';
+    text += upperCase(components[i]);
+  }
+  if (count == 0) text += '\\';
+  return text;
+}
+
+char upperDrive(char letter) {
+  return upperCase(std::string_view(&letter, 1))[0];
+}
+
+}  // namespace
+
+DosPathResult checkDosPath(std::string_view name) {
+  DosPathResult result;
+  DosPath& path = result.path;
+  if (name.size() >= 2 && name[1] == ':') {
+    path.drive = upperDrive(name[0]);
+    name.remove_prefix(2);
+  }
+  bool relative = name.empty() || !isSeparator(name.front());
+  if (relative && (path.drive != kOnlyDrive || !appendWorkingDirectory(path.components))) {
+    result.refusal = FailureCode::deviceUnavailable;
+    return result;
+  }
+  result.refusal = applyComponents(name, path);
+  if (result.refusal != FailureCode::none) return result;
+  path.canonical = canonicalText(path.drive, path.components, path.components.size());
+  if (path.canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
+  return result;
+}
+
+DosPath canonicalPath(std::string_view name) {
+  DosPathResult result = checkDosPath(name);
+  if (result.refusal != FailureCode::none) raiseFailure(result.refusal);
+  return std::move(result.path);
+}
+
+Text canonicalFolder(const DosPath& path) {
+  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
+  return canonicalText(path.drive, path.components, count);
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,51 @@
+// The host layer on a POSIX file system.
+//
+// Names resolve through HostPathResolver. Opening an existing file costs one
+// open(), one fstat() (the read-only rule and the file's identity) and one
+// fcntl() (its lock) when the caller's or the upper-cased spelling exists and
+// the folder is known; creating, deleting and searching keep the resolver's
+// memory of the folders up to date. Every handle is close-on-exec, so a
+// command the program runs never inherits the program's files.
+#pragma once
+
+#include "runtime/host_files.h"
+#include "runtime/host_path_resolution.h"
+#include "runtime/open_file_locks.h"
+
+namespace kordu::runtime {
+
+class PosixHostFiles : public HostFiles {
+ public:
+  HostOpen open(const DosPath& path, Access access) override;
+  // Creates a missing file with the caller's spelling; a file that exists in
+  // any spelling the lookup finds is emptied, as DOS's create does, unless it
+  // is read-only or a folder (accessDenied) or another program locks it.
+  DosError create(const DosPath& path) override;
+  HostTransfer read(int handle, std::span<char> into) override;
+  HostTransfer write(int handle, std::span<const char> bytes) override;
+  DosError seek(int handle, std::uint64_t offset) override;
+  HostSize size(int handle) override;
+  DosError close(int handle) override;
+  DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
+  DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
+  HostPath resolve(const DosPath& path) override;
+  void forgetResolvedNames() override;
+
+ private:
+  struct Found {
+    DosError error = DosError::none;
+    std::string folder;
+    std::string hostPath;
+  };
+  Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  DosError admit(int handle, Access access);
+  DosError emptyExisting(int handle);
+  DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
+  DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,
+                                   MatchKind kind);
+
+  HostPathResolver resolver_;
+  OpenFileLocks locks_;
+};
+
+}  // namespace kordu::runtime
