@@ -1,47 +1,161 @@
-// Temporary console: redirected output only. Replaced by the screen model and
-// terminal renderer.
 #include "runtime/console.h"
 
 #include <unistd.h>
 
-#include <string>
+#include <optional>
+
+#include "runtime/keyboard.h"
+#include "runtime/redirected_output.h"
+#include "runtime/terminal_guard.h"
+#include "runtime/terminal_renderer.h"
 
 namespace kordu::runtime {
 namespace {
 
-void writeAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// How long a terminal may take to say where its cursor is.
+constexpr int kCursorQueryTimeoutMs = 250;
+
+enum class Output { terminal, redirected, none };
+
+void writeToStandardOutput(std::string_view bytes) {
+  writeFully(STDOUT_FILENO, bytes);
+}
+
+// The screen of the run and where it goes. Set up on first use from what
+// standard output is; never destroyed, since the exit guard reaches into it
+// until the process is gone.
+struct Console {
+  Console();
+
+  // The model's cursor starts where the terminal's is; it is asked for only
+  // when an operation needs it before the screen was cleared or located.
+  void knowCursor();
+  void present();
+
+  ScreenModel model;
+  Output output = Output::none;
+  std::optional<TerminalRenderer> renderer;
+  std::optional<RedirectedOutput> lines;
+  bool cursorKnown = false;
+};
+
+Console::Console() {
+  if (::isatty(STDOUT_FILENO)) {
+    output = Output::terminal;
+    renderer.emplace(writeToStandardOutput);
+    writeToStandardOutput(TerminalRenderer::kHideCursor);
+    setLeavingSequence(renderer->leavingSequence(model));
+  } else {
+    output = Output::redirected;
+    lines.emplace(writeToStandardOutput);
+    setPendingOutput(lines->pendingData(), &lines->pendingSize());
   }
+  installExitGuard();
+}
+
+void Console::knowCursor() {
+  if (cursorKnown) return;
+  cursorKnown = true;
+  if (std::optional<CursorPosition> position = askCursorPosition(kCursorQueryTimeoutMs)) {
+    model.placeCursor(*position);
+  }
+}
+
+void Console::present() {
+  if (output != Output::terminal) {
+    model.forgetChanges();
+    return;
+  }
+  renderer->present(model);
+  setLeavingSequence(renderer->leavingSequence(model));
+}
+
+Console& console() {
+  static Console* instance = new Console();
+  return *instance;
 }
 
 }  // namespace
 
-void clearScreen() {}
-void setColour(int, int) {}
-void locate(int, int) {}
-
-void printLine(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-    } else if (c != '\0') {
-      out += c;
-    }
-  }
-  out += "\r\n";
-  writeAll(out);
+void clearScreen() {
+  Console& screen = console();
+  screen.model.clearScreen();
+  screen.cursorKnown = true;
+  screen.present();
 }
 
-void writeReport(std::string_view bytes) { writeAll(bytes); }
+void setColour(int foreground, int background) {
+  console().model.setColour(foreground, background);
+}
 
-bool standardStreamsAreConsole() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+void locate(int row, int column) {
+  Console& screen = console();
+  screen.model.locate(row, column);
+  screen.cursorKnown = true;
+  if (screen.output == Output::terminal) {
+    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
+  }
+}
 
-void awaitKeystroke() {}
-void beforeChildProcess() {}
-void afterChildProcess() {}
+void printLine(std::string_view text) {
+  Console& screen = console();
+  if (screen.output == Output::redirected) {
+    screen.lines->printLine(text);
+    return;
+  }
+  if (screen.output == Output::terminal) screen.knowCursor();
+  screen.model.printLine(text);
+  screen.present();
+}
+
+void writeReport(std::string_view bytes) {
+  Console& screen = console();
+  if (screen.output == Output::terminal) {
+    screen.renderer->writeThrough(screen.model, bytes);
+    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
+  } else if (screen.output == Output::redirected) {
+    screen.lines->flush();
+    writeToStandardOutput(bytes);
+  }
+}
+
+bool standardStreamsAreConsole() {
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+}
+
+void awaitKeystroke() {
+  waitForKeystroke(STDIN_FILENO);
+}
+
+void beforeChildProcess() {
+  Console& screen = console();
+  if (screen.output == Output::terminal) {
+    screen.renderer->handOver(screen.model);
+    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
+  } else if (screen.output == Output::redirected) {
+    screen.lines->flush();
+  }
+}
+
+void afterChildProcess() {
+  Console& screen = console();
+  if (screen.output != Output::terminal) return;
+  screen.renderer->takeBack();
+  screen.cursorKnown = false;
+  screen.knowCursor();
+  setLeavingSequence(screen.renderer->leavingSequence(screen.model));
+}
+
+const ScreenModel& screenModel() {
+  return console().model;
+}
+
+void useScreenWithoutOutput() {
+  Console& screen = console();
+  if (screen.lines) screen.lines->flush();
+  screen.output = Output::none;
+  screen.model = ScreenModel{};
+  screen.cursorKnown = true;
+}
 
 }  // namespace kordu::runtime

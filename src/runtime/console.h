@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "runtime/screen_model.h"
 #include "runtime/text.h"
 
 namespace kordu::runtime {
@@ -48,5 +49,14 @@ void awaitKeystroke();
 // taken from where the child left it.
 void beforeChildProcess();
 void afterChildProcess();
+
+// The screen as the operations have left it. On a terminal it is what the
+// terminal shows; with standard output redirected, printLine() does not
+// write into it.
+const ScreenModel& screenModel();
+
+// For tests: from now on the screen operations act on a fresh screen as on a
+// terminal, and nothing is written to standard output.
+void useScreenWithoutOutput();
 
 }  // namespace kordu::runtime
