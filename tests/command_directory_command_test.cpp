@@ -111,7 +111,9 @@ TEST_F(DirectoryCommand, FullDiskIsAnOutputFailure) {
 
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
   files.createError = DosError::accessDenied;
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File creation error\r\n");
   EXPECT_EQ(files.openHandles, 0);
   EXPECT_EQ(files.written, "");
 }

@@ -1,6 +1,7 @@
 #include "command/directory_command.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -133,6 +134,13 @@ std::optional<int> openRedirection(std::string_view name) {
   return opened.handle;
 }
 
+// Standard error, not standard output: kordu shares its standard output with
+// the interpreter, and there it carries kordu's own report.
+void reportCreationError() {
+  constexpr std::string_view kMessage = "File creation error\r\n";
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kMessage.data(), kMessage.size());
+}
+
 }  // namespace
 
 ExitStatus runDirectoryCommand(const CommandLine& command) {
@@ -140,8 +148,7 @@ ExitStatus runDirectoryCommand(const CommandLine& command) {
   if (command.outputFile) {
     std::optional<int> opened = openRedirection(*command.outputFile);
     if (!opened) {
-      ListingOutput console;
-      appendLine(console.pending(), "File creation error");
+      reportCreationError();
       return ExitStatus::outputFailed;
     }
     handle = *opened;

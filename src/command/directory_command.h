@@ -20,7 +20,7 @@ enum class ExitStatus : int {
 // emptied first. An empty pattern, one that ends in a separator or names a
 // folder lists everything in that folder. When nothing matches (or the folder
 // does not exist) the listing is the single line "File not found". When the
-// file cannot be created, "File creation error" goes to standard output and
+// file cannot be created, "File creation error" goes to standard error and
 // nothing is listed.
 ExitStatus runDirectoryCommand(const CommandLine& command);
 

@@ -148,10 +148,11 @@ TEST_F(CommandListing, NothingMatchingIsFileNotFound) {
   }
 }
 
-TEST_F(CommandListing, MissingRedirectionFolderIsFileCreationError) {
+// The message goes to standard error: standard output is kordu's report.
+TEST_F(CommandListing, MissingRedirectionFolderListsNothing) {
   touch("1.msg");
   ProgramResult result = runCommand("dir *.msg>nowhere\\msg.txt");
-  EXPECT_EQ(result.output, "File creation error\r\n");
+  EXPECT_EQ(result.output, "");
   EXPECT_NE(result.exitStatus, 0);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"1.msg"});
 }
