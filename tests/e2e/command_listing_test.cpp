@@ -132,19 +132,27 @@ TEST_F(CommandListing, RedirectionTruncatesAnOldFile) {
 TEST_F(CommandListing, NothingMatchingIsFileNotFound) {
   touch("netmail/notes.txt");
   fs::create_directory(dir / "empty");
-  const char* commands[] = {
-      "dir netmail\\*.msg>netmail\\msg.txt",
-      "dir missing\\*.msg>netmail\\msg.txt",
-      "dir C:\\no\\such\\folder\\*.msg>netmail\\msg.txt",
-      "dir empty>netmail\\msg.txt",
+  struct Case {
+    const char* command;
+    const char* listing;
   };
-  for (const char* command : commands) {
-    SCOPED_TRACE(command);
+  const Case cases[] = {
+      {"dir netmail\\*.msg>netmail\\msg.txt", "File not found\r\n"},
+      {"dir missing\\*.msg>netmail\\msg.txt", "File not found\r\n"},
+      {"dir C:\\no\\such\\folder\\*.msg>netmail\\msg.txt", "File not found\r\n"},
+      {"dir empty>netmail\\msg.txt", "File not found\r\n"},
+      {"dir netmail\\a\"b>netmail\\msg.txt", "File not found\r\n"},
+      {"dir D:\\netmail\\*.msg>netmail\\msg.txt", "File not found\r\n"},
+      {"dir D:*.msg>netmail\\msg.txt", "Invalid drive specification\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
     fs::remove(dir / "netmail" / "msg.txt");
-    ProgramResult result = runCommand(command);
+    ProgramResult result = runCommand(c.command);
     EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.exitStatus, 1);
     ASSERT_TRUE(fs::exists(dir / "netmail" / "msg.txt"));
-    EXPECT_EQ(readFile(dir / "netmail" / "msg.txt"), "File not found\r\n");
+    EXPECT_EQ(readFile(dir / "netmail" / "msg.txt"), c.listing);
   }
 }
 
