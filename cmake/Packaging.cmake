@@ -15,9 +15,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})
+# CPack puts the summary on the Description line; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-kordu runs between the tosser and the Areafix manager of a FidoNet system
+    "kordu runs between the tosser and the Areafix manager of a FidoNet system
 whose netmail is stored as one FTS-0001 N.msg file per message. A scan
 resets the received state of every new request addressed to AREAFIX, so
 that the Areafix manager takes it up, and records it in marked.dat;
@@ -27,13 +27,13 @@ for cron jobs and batch scripts. The package holds kordu, its own small
 command interpreter kordu-command, and their manual pages.")
 
 # dpkg-shlibdeps (package dpkg-dev) computes the exact library versions;
-# without it the package names the two libraries a build with this
-# machine's compiler needs.
+# without it the package names what dpkg-shlibdeps finds for a build with
+# this machine's compiler.
 find_program(KORDU_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KORDU_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
 endif()
 
 # A source package, if anyone makes one, leaves out build folders and editor
