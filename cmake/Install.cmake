@@ -1,6 +1,7 @@
 # Install rules: both programs side by side in bin/ (kordu starts kordu-command
 # from its own folder when COMSPEC is not set), the manual pages in
-# share/man/man1/ and the user README in the documentation folder.
+# share/man/man1/, the user README and the sample netmail folder in the
+# documentation folder.
 include(GNUInstallDirs)
 
 install(TARGETS kordu kordu-command RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -31,5 +32,8 @@ add_custom_target(manual_pages ALL DEPENDS ${kordu_installed_pages})
 install(FILES ${kordu_installed_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sample netmail folder and its kordu.cfg, for a first try of an
+# installed kordu (the README's walk-through).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)

@@ -91,7 +91,9 @@ TEST_F(CommandListing, ListsMatchingFilesSortedIntoTheFile) {
       }());
   EXPECT_EQ(lines[2], "");
   for (const std::string& line : lines) {
-    if (isEntryLine(line)) EXPECT_NE(line.find(" 190 "), std::string::npos) << line;
+    if (isEntryLine(line)) {
+      EXPECT_NE(line.find(" 190 "), std::string::npos) << line;
+    }
   }
 }
 

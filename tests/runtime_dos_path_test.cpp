@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/dos_path.h"
+#include "runtime/failure_trap.h"
+#include "runtime_test_support.h"
+
+namespace kordu::runtime {
+namespace {
+
+using testing::dosName;
+using testing::failureOf;
+
+class DosPathTest : public testing::RuntimeTest {
+ protected:
+  // The working directory in canonical form: "C:\TMP\KORDU-TEST-ABC".
+  std::string canonicalCwd() const { return upperCase(dosName(dir.path())); }
+  std::vector<Text> cwdComponents() const {
+    std::vector<Text> components;
+    for (const auto& part : dir.path().relative_path())
+      components.push_back(part.string());
+    return components;
+  }
+};
+
+struct AcceptedName {
+  std::string name;
+  bool relative;  // the working directory stands in front of the expected values
+  std::string canonical;
+  std::vector<Text> components;
+  bool hasWildcards;
+};
+
+TEST_F(DosPathTest, AcceptedNames) {
+  const AcceptedName cases[] = {
+      {"C:\\FIDO\\NETMAIL\\12.msg",
+       false,
+       "C:\\FIDO\\NETMAIL\\12.MSG",
+       {"FIDO", "NETMAIL", "12.msg"},
+       false},
+      {"c:/fido/netmail/12.msg",
+       false,
+       "C:\\FIDO\\NETMAIL\\12.MSG",
+       {"fido", "netmail", "12.msg"},
+       false},
+      {"\\fido/Netmail\\x", false, "C:\\FIDO\\NETMAIL\\X", {"fido", "Netmail", "x"}, false},
+      {"\\a\\\\b\\", false, "C:\\A\\B", {"a", "b"}, false},
+      {"\\a\\..\\b", false, "C:\\B", {"b"}, false},
+      {"\\a\\.\\b\\.", false, "C:\\A\\B", {"a", "b"}, false},
+      {"C:\\", false, "C:\\", {}, false},
+      {"\\my file.txt", false, "C:\\MY FILE.TXT", {"my file.txt"}, false},
+      {"\\averylongname.message",
+       false,
+       "C:\\AVERYLONGNAME.MESSAGE",
+       {"averylongname.message"},
+       false},
+      {"\\name.", false, "C:\\NAME.", {"name."}, false},
+      {"\\caf\xe9\x7f", false, "C:\\CAF\xe9\x7f", {"caf\xe9\x7f"}, false},
+      {"\\fido\\*.msg", false, "C:\\FIDO\\*.MSG", {"fido", "*.msg"}, true},
+      {"\\fido\\1?.msg", false, "C:\\FIDO\\1?.MSG", {"fido", "1?.msg"}, true},
+      {"marked.dat", true, "\\MARKED.DAT", {"marked.dat"}, false},
+      {"c:marked.dat", true, "\\MARKED.DAT", {"marked.dat"}, false},
+      {".\\a\\.\\b", true, "\\A\\B", {"a", "b"}, false},
+      {"", true, "", {}, false},
+  };
+  for (const AcceptedName& expected : cases) {
+    SCOPED_TRACE(expected.name);
+    DosPath path = canonicalPath(expected.name);
+    std::string canonical =
+        expected.relative ? canonicalCwd() + expected.canonical : expected.canonical;
+    std::vector<Text> components = expected.relative ? cwdComponents() : std::vector<Text>{};
+    components.insert(components.end(), expected.components.begin(), expected.components.end());
+    EXPECT_EQ(path.canonical, canonical);
+    EXPECT_EQ(path.components, components);
+    EXPECT_EQ(path.hasWildcards, expected.hasWildcards);
+    EXPECT_EQ(path.drive, 'C');
+  }
+}
+
+TEST_F(DosPathTest, DotDotClimbsOutOfTheWorkingDirectory) {
+  DosPath path = canonicalPath("..\\x");
+  std::vector<Text> components = cwdComponents();
+  components.back() = "x";
+  EXPECT_EQ(path.components, components);
+  EXPECT_EQ(path.canonical, upperCase(dosName(dir.path().parent_path() / "x")));
+}
+
+TEST_F(DosPathTest, RefusedNames) {
+  struct Refused {
+    std::string name;
+    FailureCode code;
+  };
+  const Refused cases[] = {
+      {"\\..", FailureCode::badFileName},
+      {"\\a\\..\\..", FailureCode::badFileName},
+      {"\\...", FailureCode::badFileName},
+      {"\\a\\....\\b", FailureCode::badFileName},
+      {"\\.x", FailureCode::badFileName},
+      {"\\..x", FailureCode::badFileName},
+      {"\\a.b.c", FailureCode::badFileName},
+      {"\\a..b", FailureCode::badFileName},
+      {"D:marked.dat", FailureCode::deviceUnavailable},
+      {"d:", FailureCode::deviceUnavailable},
+      {"a:x\\y", FailureCode::deviceUnavailable},
+  };
+  for (const Refused& refused : cases) {
+    SCOPED_TRACE(refused.name);
+    EXPECT_EQ(failureOf([&] { canonicalPath(refused.name); }), refused.code);
+  }
+}
+
+TEST_F(DosPathTest, ForbiddenCharactersAnywhereInTheName) {
+  std::string forbidden = "\"+,:;<=>[]|\x01\x1f";
+  forbidden += '\0';
+  for (char c : forbidden) {
+    for (std::string name : {std::string("\\fido\\a") + c + "b.msg", std::string("xy") + c}) {
+      SCOPED_TRACE(::testing::PrintToString(name));
+      EXPECT_EQ(failureOf([&] { canonicalPath(name); }), FailureCode::badFileName);
+    }
+  }
+}
+
+TEST_F(DosPathTest, CanonicalPathOfAtMost129Characters) {
+  // "C:\" and the component: 3 + 126 characters.
+  EXPECT_EQ(canonicalPath("\\" + std::string(126, 'a')).canonical.size(), 129u);
+  EXPECT_EQ(failureOf([] { canonicalPath("\\" + std::string(127, 'a')); }),
+            FailureCode::badFileName);
+  // The working directory counts too.
+  std::size_t room = kMaxCanonicalPathLength - canonicalCwd().size() - 1;
+  EXPECT_EQ(canonicalPath(std::string(room, 'b')).canonical.size(), 129u);
+  EXPECT_EQ(failureOf([&] { canonicalPath(std::string(room + 1, 'b')); }),
+            FailureCode::badFileName);
+}
+
+TEST_F(DosPathTest, AnotherDriveWithARootedNameIsAcceptedOnItsOwnDrive) {
+  DosPath path = canonicalPath("d:\\fido\\x");
+  EXPECT_EQ(path.drive, 'D');
+  EXPECT_EQ(path.canonical, "D:\\FIDO\\X");
+}
+
+// The host folders the program runs in exist already; their names are not
+// held to the rules for names the program is given.
+TEST_F(DosPathTest, WorkingDirectoryNamesAreTakenAsTheyStand) {
+  std::filesystem::path odd = dir / ".config" / "a+b";
+  std::filesystem::create_directories(odd);
+  std::filesystem::current_path(odd);
+  EXPECT_EQ(canonicalPath("x").canonical, upperCase(dosName(odd / "x")));
+}
+
+TEST_F(DosPathTest, CheckingANameRaisesNothing) {
+  DosPathResult result = checkDosPath("\\a<b");
+  EXPECT_EQ(result.refusal, FailureCode::badFileName);
+  EXPECT_EQ(lastFailure(), FailureCode::none);
+  EXPECT_EQ(checkDosPath("\\ok").refusal, FailureCode::none);
+}
+
+TEST_F(DosPathTest, CanonicalFolder) {
+  EXPECT_EQ(canonicalFolder(canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
+  EXPECT_EQ(canonicalFolder(canonicalPath("\\x")), "C:\\");
+  EXPECT_EQ(canonicalFolder(canonicalPath("C:\\")), "C:\\");
+}
+
+}  // namespace
+}  // namespace kordu::runtime

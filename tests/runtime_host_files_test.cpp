@@ -1,0 +1,362 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/posix_host_files.h"
+#include "runtime_test_support.h"
+#include "support/files.h"
+
+namespace kordu::runtime {
+namespace {
+
+using testing::fileNames;
+using testing::makeReadOnly;
+using testing::openDescriptorCount;
+using testing::readFile;
+using testing::writeFile;
+
+class HostFilesTest : public testing::RuntimeTest {
+ protected:
+  DosPath path(const std::string& name) const { return canonicalPath(dosPath(name)); }
+
+  // The bytes of the file that `name` opens, or the error of the open.
+  std::string contentOf(const std::string& name) {
+    HostOpen opened = files.open(path(name), Access::read);
+    if (opened.error != DosError::none)
+      return "error " + std::to_string(static_cast<int>(opened.error));
+    std::string bytes(64, '\0');
+    HostTransfer read = files.read(opened.handle, std::span(bytes));
+    files.close(opened.handle);
+    bytes.resize(read.count);
+    return bytes;
+  }
+
+  std::vector<std::string> hostNames(const DirectoryMatches& matches) {
+    std::vector<std::string> names;
+    for (const DirectoryEntry& entry : matches.entries)
+      names.push_back(entry.hostName);
+    return names;
+  }
+
+  PosixHostFiles files;
+};
+
+TEST_F(HostFilesTest, EveryComponentIsFoundWhateverItsCase) {
+  struct Case {
+    std::vector<std::string> hostFiles;  // each holds its own name
+    std::string name;
+    std::string found;
+  };
+  const Case cases[] = {
+      {{"Fido/NetMail/12.msg"}, "FIDO\\NETMAIL\\12.msg", "Fido/NetMail/12.msg"},
+      {{"Fido/NetMail/12.msg"}, "fido/netmail/12.MSG", "Fido/NetMail/12.msg"},
+      {{"net/13.MSG"}, "NET\\13.msg", "net/13.MSG"},
+      {{"net/14.Msg"}, "net\\14.mSG", "net/14.Msg"},
+      // The caller's spelling first, then the upper-cased one, then the
+      // first match in byte order.
+      {{"a/a.txt", "a/A.TXT", "a/A.txt"}, "a\\a.txt", "a/a.txt"},
+      {{"a/a.txt", "a/A.TXT", "a/A.txt"}, "a\\A.Txt", "a/A.TXT"},
+      {{"b/b.TXT", "b/B.txt"}, "b\\b.txt", "b/B.txt"},
+      {{"c/x", "C/x", "C/y"}, "C\\y", "C/y"},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.name);
+    std::filesystem::remove_all(dir / "case");
+    for (const std::string& file : expected.hostFiles) {
+      std::filesystem::create_directories((dir / "case" / file).parent_path());
+      writeFile(dir / "case" / file, file);
+    }
+    PosixHostFiles fresh;
+    HostOpen opened = fresh.open(path("case\\" + expected.name), Access::read);
+    ASSERT_EQ(opened.error, DosError::none);
+    std::string bytes(64, '\0');
+    bytes.resize(fresh.read(opened.handle, std::span(bytes)).count);
+    fresh.close(opened.handle);
+    EXPECT_EQ(bytes, expected.found);
+  }
+}
+
+TEST_F(HostFilesTest, MissingFolderOnTheWayIsToldFromAMissingFile) {
+  writeFile(dir / "file.txt", "x");
+  std::filesystem::create_directory(dir / "Box");
+  struct Case {
+    std::string name;
+    bool rooted;
+    DosError error;
+  };
+  const Case cases[] = {
+      {"missing.txt", false, DosError::fileNotFound},
+      {"box\\missing.txt", false, DosError::fileNotFound},
+      {"nowhere\\x.txt", false, DosError::pathNotFound},
+      {"nowhere\\deeper\\x.txt", false, DosError::pathNotFound},
+      {"file.txt\\x", false, DosError::pathNotFound},
+      {"D:\\x.txt", true, DosError::pathNotFound},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.name);
+    DosPath name = expected.rooted ? canonicalPath(expected.name) : path(expected.name);
+    EXPECT_EQ(files.open(name, Access::read).error, expected.error);
+    EXPECT_EQ(files.findMatches(name, MatchKind::filesOnly).error, expected.error);
+    EXPECT_EQ(files.resolve(name).error, expected.error);
+  }
+  EXPECT_EQ(files.create(path("nowhere\\x.txt")), DosError::pathNotFound);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
+  writeFile(dir / "ro.txt", "kept");
+  makeReadOnly(dir / "ro.txt");
+  int descriptors = openDescriptorCount();
+  EXPECT_EQ(files.open(path("ro.txt"), Access::write).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(path("RO.TXT"), Access::readWrite).error, DosError::accessDenied);
+  EXPECT_EQ(files.create(path("ro.txt")), DosError::accessDenied);
+  DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
+  ASSERT_EQ(matches.entries.size(), 1u);
+  EXPECT_TRUE(matches.entries[0].readOnly);
+  EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
+  EXPECT_EQ(contentOf("ro.txt"), "kept");
+}
+
+TEST_F(HostFilesTest, FolderIsNoFile) {
+  std::filesystem::create_directory(dir / "folder");
+  int descriptors = openDescriptorCount();
+  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+    EXPECT_EQ(files.open(path("folder"), access).error, DosError::accessDenied);
+  }
+  EXPECT_EQ(files.open(canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
+  EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+// A child process holds a classic fcntl lock on the file until the test lets
+// it go.
+class LockingChild {
+ public:
+  LockingChild(const std::filesystem::path& file, short lockType) {
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // The child must not hold the write end of its own release pipe, or
+      // closing it in the parent would never wake the child.
+      ::close(release[1]);
+      ::close(ready[0]);
+      int handle = ::open(file.c_str(), lockType == F_RDLCK ? O_RDONLY : O_RDWR);
+      struct flock lock {};
+      lock.l_type = lockType;
+      lock.l_whence = SEEK_SET;
+      char state = handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 'L' : 'F';
+      (void)!::write(ready[1], &state, 1);
+      char ignored;
+      (void)!::read(release[0], &ignored, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    releaseHandle_ = release[1];
+    char state = 'F';
+    locked_ = ::read(ready[0], &state, 1) == 1 && state == 'L';
+    ::close(ready[0]);
+  }
+  ~LockingChild() {
+    if (releaseHandle_ >= 0) ::close(releaseHandle_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  int releaseHandle_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
+  writeFile(dir / "locked.msg", "x");
+  struct Case {
+    short lockType;
+    DosError forReading;
+    DosError forWriting;
+  };
+  const Case cases[] = {
+      {F_WRLCK, DosError::sharingViolation, DosError::sharingViolation},
+      {F_RDLCK, DosError::none, DosError::sharingViolation},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.lockType == F_WRLCK ? "write lock" : "read lock");
+    int descriptors = openDescriptorCount();
+    {
+      LockingChild child(dir / "locked.msg", expected.lockType);
+      ASSERT_TRUE(child.locked());
+      HostOpen reading = files.open(path("locked.msg"), Access::read);
+      EXPECT_EQ(reading.error, expected.forReading);
+      if (reading.error == DosError::none) files.close(reading.handle);
+      EXPECT_EQ(files.open(path("locked.msg"), Access::readWrite).error, expected.forWriting);
+      EXPECT_EQ(files.open(path("locked.msg"), Access::write).error, expected.forWriting);
+    }
+    EXPECT_EQ(openDescriptorCount(), descriptors);
+  }
+  HostOpen afterwards = files.open(path("locked.msg"), Access::readWrite);
+  EXPECT_EQ(afterwards.error, DosError::none);
+  files.close(afterwards.handle);
+}
+
+// Whether another process could take a write lock on the file now.
+bool anotherProcessCanLock(const std::filesystem::path& file) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ::_exit(handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
+  writeFile(dir / "mine.msg", "x");
+  HostOpen first = files.open(path("mine.msg"), Access::readWrite);
+  HostOpen second = files.open(path("MINE.MSG"), Access::read);
+  HostOpen third = files.open(path("mine.msg"), Access::readWrite);
+  ASSERT_EQ(first.error, DosError::none);
+  ASSERT_EQ(second.error, DosError::none);
+  ASSERT_EQ(third.error, DosError::none);
+  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+  // The handle that took the lock goes first; the others still keep the
+  // file from other programs.
+  files.close(first.handle);
+  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+  files.close(second.handle);
+  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+  files.close(third.handle);
+  EXPECT_TRUE(anotherProcessCanLock(dir / "mine.msg"));
+}
+
+TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
+  EXPECT_EQ(files.create(path("New.Txt")), DosError::none);
+  EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
+  writeFile(dir / "New.Txt", "old contents");
+  EXPECT_EQ(files.create(path("NEW.TXT")), DosError::none);
+  EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
+  EXPECT_EQ(readFile(dir / "New.Txt"), "");
+}
+
+TEST_F(HostFilesTest, WildcardsMatchShortNamesInDosOrder) {
+  for (std::string name :
+       {"1.msg", "2.MSG", "10.msg", "readme", "long-name.message", "a.b.c", ".hidden", "name."}) {
+    writeFile(dir / name, name);
+  }
+  std::filesystem::create_directory(dir / "sub");
+  std::filesystem::create_directory(dir / "box.msg");
+  struct Case {
+    std::string pattern;
+    MatchKind kind;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"*.msg", MatchKind::filesOnly, {"1.msg", "10.msg", "2.MSG"}},
+      {"*.MSG", MatchKind::filesAndDirectories, {"1.msg", "10.msg", "2.MSG", "box.msg"}},
+      {"?.msg", MatchKind::filesOnly, {"1.msg", "2.MSG"}},
+      {"*", MatchKind::filesOnly, {"readme"}},
+      {"*", MatchKind::filesAndDirectories, {"readme", "sub"}},
+      {"*.*",
+       MatchKind::filesAndDirectories,
+       {"1.msg", "10.msg", "2.MSG", "box.msg", "readme", "sub"}},
+      {"LONG-NAME.MESSAGE", MatchKind::filesOnly, {"long-name.message"}},
+      {"sub", MatchKind::filesAndDirectories, {"sub"}},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.pattern);
+    DirectoryMatches matches = files.findMatches(path(expected.pattern), expected.kind);
+    EXPECT_EQ(matches.error, DosError::none);
+    EXPECT_EQ(hostNames(matches), expected.names);
+  }
+  for (std::string pattern : {"*.zzz", "sub", "nothing"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(files.findMatches(path(pattern), MatchKind::filesOnly).error, DosError::fileNotFound);
+  }
+  // The listing leaves out a name that does not fit 8.3, also by its name.
+  EXPECT_EQ(files.findMatches(path("long-name.message"), MatchKind::filesAndDirectories).error,
+            DosError::fileNotFound);
+}
+
+TEST_F(HostFilesTest, EntriesCarryTheFactsTheListingShows) {
+  writeFile(dir / "2.Msg", std::string(190, 'x'));
+  std::filesystem::create_directory(dir / "sub");
+  DirectoryMatches matches = files.findMatches(path("*.*"), MatchKind::filesAndDirectories);
+  ASSERT_EQ(matches.entries.size(), 2u);
+  DirectoryEntry message = matches.entries[0];
+  EXPECT_EQ(message.hostName, "2.Msg");
+  EXPECT_EQ(message.baseName, "2");
+  EXPECT_EQ(message.extension, "MSG");
+  EXPECT_EQ(message.size, 190u);
+  EXPECT_FALSE(message.isDirectory);
+  EXPECT_FALSE(message.readOnly);
+  auto modified = std::filesystem::last_write_time(dir / "2.Msg");
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::file_clock::to_sys(modified).time_since_epoch());
+  EXPECT_EQ(message.modifiedSeconds, seconds.count());
+  DirectoryEntry folder = matches.entries[1];
+  EXPECT_EQ(folder.baseName, "SUB");
+  EXPECT_TRUE(folder.isDirectory);
+}
+
+TEST_F(HostFilesTest, OwnCreatesAndDeletesKeepTheLookupUpToDate) {
+  // A missing name lists the folder once; the program's own new file is
+  // found afterwards in any spelling.
+  EXPECT_EQ(files.open(path("made.txt"), Access::read).error, DosError::fileNotFound);
+  ASSERT_EQ(files.create(path("Made.txt")), DosError::none);
+  EXPECT_EQ(contentOf("MADE.txt"), "");
+
+  writeFile(dir / "Foo.Txt", "foo");
+  files.forgetResolvedNames();
+  EXPECT_EQ(contentOf("foo.txt"), "foo");
+  DirectoryMatches matches = files.findMatches(path("foo.txt"), MatchKind::filesOnly);
+  ASSERT_EQ(matches.entries.size(), 1u);
+  ASSERT_EQ(files.remove(path("foo.txt"), matches.entries[0]), DosError::none);
+  EXPECT_EQ(files.open(path("foo.txt"), Access::read).error, DosError::fileNotFound);
+  EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"Made.txt"});
+}
+
+TEST_F(HostFilesTest, ForgettingFindsWhatAnotherProgramMade) {
+  EXPECT_EQ(files.open(path("gone.txt"), Access::read).error, DosError::fileNotFound);
+  writeFile(dir / "Gone.Txt", "back");
+  files.forgetResolvedNames();
+  EXPECT_EQ(contentOf("gone.txt"), "back");
+}
+
+TEST_F(HostFilesTest, FullDiskIsAShortWrite) {
+  testing::SmallDisk disk(dir / "disk", "size=64k");
+  if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  ASSERT_EQ(files.create(path("disk\\big.dat")), DosError::none);
+  HostOpen opened = files.open(path("disk\\big.dat"), Access::write);
+  ASSERT_EQ(opened.error, DosError::none);
+  std::string bytes(256 * 1024, 'x');
+  HostTransfer written = files.write(opened.handle, bytes);
+  EXPECT_EQ(written.error, DosError::none);
+  EXPECT_LT(written.count, bytes.size());
+  files.close(opened.handle);
+}
+
+TEST_F(HostFilesTest, FullDirectoryCannotMakeAnEntry) {
+  testing::SmallDisk disk(dir / "disk", "size=64k,nr_inodes=2");
+  if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  DosError created = DosError::none;
+  for (int number = 1; number <= 4 && created == DosError::none; ++number) {
+    created = files.create(path("disk\\" + std::to_string(number) + ".msg"));
+  }
+  EXPECT_EQ(created, DosError::cannotMakeDirectoryEntry);
+}
+
+}  // namespace
+}  // namespace kordu::runtime
