@@ -126,7 +126,9 @@ TEST_F(CommandListing, RedirectionTruncatesAnOldFile) {
   writeFile(dir / "msg.txt", std::string(100000, 'Z') + "\r\nOLD LINE\r\n");
   runCommand("dir *.msg > msg.txt");
   std::string listing = readFile(dir / "msg.txt");
-  EXPECT_EQ(listing.find('Z'), std::string::npos);
+  // Longer than the random part of the test folder's name, which the
+  // listing shows.
+  EXPECT_EQ(listing.find("ZZZZZZZZ"), std::string::npos);
   EXPECT_EQ(listing.find("OLD"), std::string::npos);
   EXPECT_EQ(listedNames(listing), std::vector<std::string>{"1.MSG"});
 }
