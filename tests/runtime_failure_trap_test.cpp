@@ -169,7 +169,12 @@ TEST_F(FailureTrap, RunProgramAlwaysEndsWithStatusZero) {
   EXPECT_EQ(runProgram([] { endRun(); }), 0);
   resetTrap();
   ::testing::internal::CaptureStdout();
-  int status = runProgram([] { raiseFailure(FailureCode::typeMismatch); });
+  // The step marker is the program's own state: a run begins by marking its
+  // first step, as runKordu does, or it reports an earlier test's position.
+  int status = runProgram([] {
+    markStep(ReportLine::none);
+    raiseFailure(FailureCode::typeMismatch);
+  });
   std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(std::regex_search(output, std::regex("^\r\nType mismatch in line No line number")))
