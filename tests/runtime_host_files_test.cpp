@@ -10,11 +10,13 @@
 #include "runtime/posix_host_files.h"
 #include "runtime_test_support.h"
 #include "support/files.h"
+#include "support/locking_child.h"
 
 namespace kordu::runtime {
 namespace {
 
 using testing::fileNames;
+using testing::LockingChild;
 using testing::makeReadOnly;
 using testing::openDescriptorCount;
 using testing::readFile;
@@ -135,49 +137,6 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 
-// A child process holds a classic fcntl lock on the file until the test lets
-// it go.
-class LockingChild {
- public:
-  LockingChild(const std::filesystem::path& file, short lockType) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // The child must not hold the write end of its own release pipe, or
-      // closing it in the parent would never wake the child.
-      ::close(release[1]);
-      ::close(ready[0]);
-      int handle = ::open(file.c_str(), lockType == F_RDLCK ? O_RDONLY : O_RDWR);
-      struct flock lock {};
-      lock.l_type = lockType;
-      lock.l_whence = SEEK_SET;
-      char state = handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 'L' : 'F';
-      (void)!::write(ready[1], &state, 1);
-      char ignored;
-      (void)!::read(release[0], &ignored, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    releaseHandle_ = release[1];
-    char state = 'F';
-    locked_ = ::read(ready[0], &state, 1) == 1 && state == 'L';
-    ::close(ready[0]);
-  }
-  ~LockingChild() {
-    if (releaseHandle_ >= 0) ::close(releaseHandle_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool locked() const { return locked_; }
-
- private:
-  pid_t pid_ = -1;
-  int releaseHandle_ = -1;
-  bool locked_ = false;
-};
-
 TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
   writeFile(dir / "locked.msg", "x");
   struct Case {
@@ -200,6 +159,10 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
       if (reading.error == DosError::none) files.close(reading.handle);
       EXPECT_EQ(files.open(path("locked.msg"), Access::readWrite).error, expected.forWriting);
       EXPECT_EQ(files.open(path("locked.msg"), Access::write).error, expected.forWriting);
+      // Deleting would pull the file away from under the other program.
+      DirectoryMatches found = files.findMatches(path("locked.msg"), MatchKind::filesOnly);
+      ASSERT_EQ(found.entries.size(), 1u);
+      EXPECT_EQ(files.remove(path("locked.msg"), found.entries[0]), DosError::sharingViolation);
     }
     EXPECT_EQ(openDescriptorCount(), descriptors);
   }

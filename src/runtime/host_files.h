@@ -166,7 +166,8 @@ class HostFiles {
   // pathNotFound when the folder does not exist.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
   // Deletes one file found by findMatches() in the folder of `pattern`.
-  // accessDenied for a read-only file (also for root) or a folder.
+  // accessDenied for a read-only file (also for root) or a folder,
+  // sharingViolation while another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;

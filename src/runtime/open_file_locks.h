@@ -12,11 +12,17 @@
 
 #include <sys/stat.h>
 
+#include <string>
 #include <vector>
 
 #include "runtime/host_files.h"
 
 namespace kordu::runtime {
+
+// Whether another program holds a lock on the file at `hostPath`, so that
+// deleting it would pull it away from under that program. A file that cannot
+// be opened to ask, or one on a file system without such locks, has none.
+bool lockedByAnotherProgram(const std::string& hostPath);
 
 class OpenFileLocks {
  public:

@@ -238,6 +238,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
   struct stat facts;
   if (::stat(hostPath.c_str(), &facts) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts)) return DosError::accessDenied;
+  if (lockedByAnotherProgram(hostPath)) return DosError::sharingViolation;
   if (::unlink(hostPath.c_str()) != 0) return dosErrorOf(errno);
   resolver_.noteRemoved(pattern, folder.hostPath, entry.hostName);
   return DosError::none;

@@ -1,0 +1,116 @@
+#include "faults/injected_host_files.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace kordu::testing {
+namespace {
+
+using runtime::DosError;
+
+std::string lastNameOf(const runtime::DosPath& path) {
+  return path.components.empty() ? std::string() : runtime::upperCase(path.components.back());
+}
+
+std::optional<InjectedFault> parseFault(std::string_view text) {
+  std::istringstream words{std::string(text)};
+  InjectedFault fault;
+  std::string error;
+  if (!(words >> fault.operation >> fault.fileName >> error)) return std::nullopt;
+  fault.fileName = runtime::upperCase(fault.fileName);
+  if (error == "full") {
+    fault.shortWrite = true;
+    return fault;
+  }
+  int value = 0;
+  auto [end, problem] = std::from_chars(error.data(), error.data() + error.size(), value);
+  if (problem != std::errc() || end != error.data() + error.size()) return std::nullopt;
+  fault.error = static_cast<DosError>(value);
+  return fault;
+}
+
+}  // namespace
+
+std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text) {
+  std::vector<InjectedFault> faults;
+  while (!text.empty()) {
+    std::size_t end = text.find(';');
+    std::optional<InjectedFault> fault = parseFault(text.substr(0, end));
+    if (!fault) return std::nullopt;
+    faults.push_back(*fault);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return faults;
+}
+
+const InjectedFault* InjectedHostFiles::faultFor(std::string_view operation,
+                                                 std::string_view fileName) const {
+  for (const InjectedFault& fault : faults_) {
+    if (fault.operation == operation && fault.fileName == fileName) return &fault;
+  }
+  return nullptr;
+}
+
+const InjectedFault* InjectedHostFiles::faultForHandle(std::string_view operation,
+                                                       int handle) const {
+  auto named = openNames_.find(handle);
+  return named == openNames_.end() ? nullptr : faultFor(operation, named->second);
+}
+
+runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
+  std::string name = lastNameOf(path);
+  if (const InjectedFault* fault = faultFor("open", name)) return {fault->error, -1};
+  runtime::HostOpen opened = real_.open(path, access);
+  if (opened.error == DosError::none) openNames_[opened.handle] = name;
+  return opened;
+}
+
+DosError InjectedHostFiles::create(const runtime::DosPath& path) {
+  const InjectedFault* fault = faultFor("create", lastNameOf(path));
+  return fault ? fault->error : real_.create(path);
+}
+
+runtime::HostTransfer InjectedHostFiles::read(int handle, std::span<char> into) {
+  if (const InjectedFault* fault = faultForHandle("read", handle)) return {fault->error, 0};
+  return real_.read(handle, into);
+}
+
+runtime::HostTransfer InjectedHostFiles::write(int handle, std::span<const char> bytes) {
+  const InjectedFault* fault = faultForHandle("write", handle);
+  if (fault == nullptr) return real_.write(handle, bytes);
+  if (!fault->shortWrite) return {fault->error, 0};
+  return real_.write(handle, bytes.first(bytes.size() / 2));
+}
+
+DosError InjectedHostFiles::seek(int handle, std::uint64_t offset) {
+  const InjectedFault* fault = faultForHandle("seek", handle);
+  return fault ? fault->error : real_.seek(handle, offset);
+}
+
+runtime::HostSize InjectedHostFiles::size(int handle) {
+  if (const InjectedFault* fault = faultForHandle("size", handle)) return {fault->error, 0};
+  return real_.size(handle);
+}
+
+// The handle is closed whatever the fault says, as a failing close does.
+DosError InjectedHostFiles::close(int handle) {
+  const InjectedFault* fault = faultForHandle("close", handle);
+  DosError closed = real_.close(handle);
+  openNames_.erase(handle);
+  return fault ? fault->error : closed;
+}
+
+runtime::DirectoryMatches InjectedHostFiles::findMatches(const runtime::DosPath& pattern,
+                                                         runtime::MatchKind kind) {
+  if (const InjectedFault* fault = faultFor("findMatches", lastNameOf(pattern)))
+    return {fault->error, {}};
+  return real_.findMatches(pattern, kind);
+}
+
+DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
+                                   const runtime::DirectoryEntry& entry) {
+  const InjectedFault* fault = faultFor("remove", runtime::upperCase(entry.hostName));
+  return fault ? fault->error : real_.remove(pattern, entry);
+}
+
+}  // namespace kordu::testing

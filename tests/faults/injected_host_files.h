@@ -1,0 +1,61 @@
+// The POSIX host layer with faults injected on named files, for a kordu that
+// end-to-end tests run under host errors no real disk can be made to show.
+//
+// A fault names an operation, a file (its last name component, any letter
+// case) and what the operation then reports: a DOS error value, or "full",
+// a write that takes only the first half of its bytes, as a full disk does.
+// Operations on a handle (read, write, seek, size, close) fail for the handle
+// that open() gave for that file.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/host_files.h"
+#include "runtime/posix_host_files.h"
+
+namespace kordu::testing {
+
+struct InjectedFault {
+  std::string operation;  // "open", "create", "read", "write", "seek", "size", "close",
+                          // "findMatches", "remove"
+  std::string fileName;   // upper-cased: "MARKED.DAT"
+  runtime::DosError error = runtime::DosError::generalFailure;
+  bool shortWrite = false;
+};
+
+// Faults written as "OPERATION NAME ERROR", several separated by ";":
+// "write 1.msg full; remove 3.msg 31". nullopt when the text is malformed.
+std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text);
+
+class InjectedHostFiles : public runtime::HostFiles {
+ public:
+  explicit InjectedHostFiles(std::vector<InjectedFault> faults) : faults_(std::move(faults)) {}
+
+  runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
+  runtime::DosError create(const runtime::DosPath& path) override;
+  runtime::HostTransfer read(int handle, std::span<char> into) override;
+  runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
+  runtime::DosError seek(int handle, std::uint64_t offset) override;
+  runtime::HostSize size(int handle) override;
+  runtime::DosError close(int handle) override;
+  runtime::DirectoryMatches findMatches(const runtime::DosPath& pattern,
+                                        runtime::MatchKind kind) override;
+  runtime::DosError remove(const runtime::DosPath& pattern,
+                           const runtime::DirectoryEntry& entry) override;
+  runtime::HostPath resolve(const runtime::DosPath& path) override { return real_.resolve(path); }
+  void forgetResolvedNames() override { real_.forgetResolvedNames(); }
+
+ private:
+  const InjectedFault* faultFor(std::string_view operation, std::string_view fileName) const;
+  const InjectedFault* faultForHandle(std::string_view operation, int handle) const;
+
+  std::vector<InjectedFault> faults_;
+  std::map<int, std::string> openNames_;  // handle to upper-cased file name
+  runtime::PosixHostFiles real_;
+};
+
+}  // namespace kordu::testing
