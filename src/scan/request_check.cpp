@@ -57,6 +57,7 @@ void markNewRequest(ScanRun& run, const formats::HeaderRecord& header) {
       runtime::joinTexts({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"}));
   runtime::setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
   runtime::putRecord(kMessageChannel, 1);
+  run.MarkedThisRun.insert(messageFileName);
   run.UpdatedCount += 1;
   formats::addProcessedName(run.MessageDirectory, messageFileName);
   runtime::closeChannel(kMessageChannel);
@@ -65,6 +66,8 @@ void markNewRequest(ScanRun& run, const formats::HeaderRecord& header) {
 }  // namespace
 
 void checkRequest(ScanRun& run) {
+  // Listed again: this run marked it, and it stays as marked.
+  if (run.MarkedThisRun.contains(currentEntry(run))) return;
   Text messagePath = runtime::joinTexts({run.MessageDirectory, "\\", currentEntry(run)});
   markStep(ReportLine::line55);
   runtime::openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);

@@ -11,7 +11,7 @@ inline constexpr int kMessageChannel = 2;
 // Opens the message that the current entry names, and for a request to
 // AREAFIX shows it on rows 5 and 7: a new one gets the processed marker, is
 // counted and added to the processed list; one that carries the marker
-// already is deleted.
+// already is deleted. A name that this run has marked already is passed over.
 void checkRequest(ScanRun& run);
 
 }  // namespace kordu::scan

@@ -241,6 +241,20 @@ TEST_F(Scan, DirectoryNamedLikeAMessageIsNoRequest) {
   EXPECT_TRUE(std::filesystem::is_directory(netmail() / "3.msg"));
 }
 
+// "12.msg" and "12.MSG" are two host files but one DOS name: the listing
+// shows it twice, and the second line opens the file that the first marked.
+TEST_F(Scan, MessageListedTwiceIsMarkedOnceAndKept) {
+  addMessage("12.msg", {.from = "Lower"});
+  addMessage("12.MSG", {.from = "Upper"});
+  std::string lower = message("12.msg"), upper = message("12.MSG");
+  ProgramResult result = runKordu();
+  EXPECT_EQ(NetmailTest::linesOf(result.output),
+            concat({kHeading, newRequestLines("Lower", "12.msg"), {summary(1)}}));
+  expectOnlyMarkerChanged(lower, message("12.msg"));
+  EXPECT_EQ(message("12.MSG"), upper);
+  EXPECT_EQ(message("marked.dat"), "12.msg\r\n");
+}
+
 // A failure before the first listing line reaches no handler.
 class ScanStartFailure : public NetmailTest {
  protected:
