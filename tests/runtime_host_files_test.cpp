@@ -65,6 +65,11 @@ TEST_F(HostFilesTest, EveryComponentIsFoundWhateverItsCase) {
       {{"a/a.txt", "a/A.TXT", "a/A.txt"}, "a\\A.Txt", "a/A.TXT"},
       {{"b/b.TXT", "b/B.txt"}, "b\\b.txt", "b/B.txt"},
       {{"c/x", "C/x", "C/y"}, "C\\y", "C/y"},
+      // An all-lower-case entry is found by any spelling, but a mixed-case
+      // one comes before it in byte order.
+      {{"d/sub/d.txt"}, "D\\SUB\\D.TXT", "d/sub/d.txt"},
+      {{"e/e.txt", "e/E.txt", "e/e.Txt"}, "e\\e.TXT", "e/E.txt"},
+      {{"f/f.txt", "f/f.Txt"}, "f\\F.TXT", "f/f.Txt"},
   };
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.name);
@@ -289,6 +294,17 @@ TEST_F(HostFilesTest, OwnCreatesAndDeletesKeepTheLookupUpToDate) {
   ASSERT_EQ(files.remove(path("foo.txt"), matches.entries[0]), DosError::none);
   EXPECT_EQ(files.open(path("foo.txt"), Access::read).error, DosError::fileNotFound);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"Made.txt"});
+
+  // Once the program deleted the mixed-case match, the all-lower-case one
+  // that came after it is found.
+  writeFile(dir / "bar.txt", "lower");
+  writeFile(dir / "Bar.Txt", "mixed");
+  files.forgetResolvedNames();
+  EXPECT_EQ(contentOf("BAR.TXT"), "mixed");
+  matches = files.findMatches(path("bar.TXT"), MatchKind::filesOnly);
+  ASSERT_EQ(hostNames(matches), std::vector<std::string>{"Bar.Txt"});
+  ASSERT_EQ(files.remove(path("bar.TXT"), matches.entries[0]), DosError::none);
+  EXPECT_EQ(contentOf("BAR.TXT"), "lower");
 }
 
 TEST_F(HostFilesTest, ForgettingFindsWhatAnotherProgramMade) {

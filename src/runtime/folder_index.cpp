@@ -8,6 +8,19 @@
 #include "runtime/dos_name_order.h"
 
 namespace kordu::runtime {
+namespace {
+
+bool isMixedCase(std::string_view name) {
+  bool lower = false;
+  bool upper = false;
+  for (char c : name) {
+    lower = lower || (c >= 'a' && c <= 'z');
+    upper = upper || (c >= 'A' && c <= 'Z');
+  }
+  return lower && upper;
+}
+
+}  // namespace
 
 int FolderIndex::build(const std::string& hostFolder) {
   clear();
@@ -15,7 +28,7 @@ int FolderIndex::build(const std::string& hostFolder) {
   if (folder == nullptr) return errno;
   while (const dirent* entry = ::readdir(folder)) {
     std::string_view name(entry->d_name);
-    if (name != "." && name != "..") append(name);
+    if (isMixedCase(name)) append(name);
   }
   ::closedir(folder);
   std::sort(slots_.begin(), slots_.end(),
@@ -33,16 +46,22 @@ void FolderIndex::clear() {
 }
 
 std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
-  auto slot = firstNotBefore(name);
-  if (slot == slots_.end() || compareUpperCased(nameOf(*slot), name) != 0) return std::nullopt;
-  return nameOf(*slot);
+  for (auto slot = firstNotBefore(name); slot != slots_.end(); ++slot) {
+    if (compareUpperCased(nameOf(*slot), name) != 0) break;
+    if (!slot->erased) return nameOf(*slot);
+  }
+  return std::nullopt;
 }
 
 void FolderIndex::insert(std::string_view hostName) {
+  if (!isMixedCase(hostName)) return;
   auto at = std::lower_bound(
       slots_.begin(), slots_.end(), hostName,
       [this](Slot slot, std::string_view name) { return dosNameBefore(nameOf(slot), name); });
-  if (at != slots_.end() && nameOf(*at) == hostName) return;
+  if (at != slots_.end() && nameOf(*at) == hostName) {
+    at->erased = 0;
+    return;
+  }
   std::size_t position = static_cast<std::size_t>(at - slots_.begin());
   append(hostName);
   Slot added = slots_.back();
@@ -54,7 +73,7 @@ void FolderIndex::erase(std::string_view hostName) {
   for (auto at = firstNotBefore(hostName); at != slots_.end(); ++at) {
     if (compareUpperCased(nameOf(*at), hostName) != 0) return;
     if (nameOf(*at) == hostName) {
-      slots_.erase(at);
+      slots_[static_cast<std::size_t>(at - slots_.begin())].erased = 1;
       return;
     }
   }
@@ -73,8 +92,8 @@ std::vector<FolderIndex::Slot>::const_iterator FolderIndex::firstNotBefore(
 }
 
 void FolderIndex::append(std::string_view hostName) {
-  slots_.push_back(
-      Slot{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(hostName.size())});
+  slots_.push_back(Slot{static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint32_t>(hostName.size()), 0});
   names_.append(hostName);
 }
 

@@ -1,10 +1,15 @@
-// The names of one host folder, found by their upper-cased form.
+// The mixed-case names of one host folder, found by their upper-cased form.
 //
-// This is the last step of case-insensitive lookup, taken only when neither
-// the caller's spelling nor the upper-cased one exists. Building it lists the
-// folder once; afterwards a lookup costs a binary search, so that many names
-// missing from a folder of 100,000 messages do not list it again and again.
-// The names are held in one buffer with a small slot each.
+// This serves the last step of case-insensitive lookup, taken only when
+// neither the caller's spelling nor the upper-cased one exists. A name
+// without lower-case letters is what the upper-cased spelling finds, and one
+// without upper-case letters is what the lower-cased spelling finds, so only
+// names holding both need listing. Among the names with one upper-cased form
+// such a mixed-case name also comes before the all-lower-case one in byte
+// order. A folder of 100,000 messages named "N.msg" therefore costs no memory
+// here. Building lists the folder once; afterwards a lookup costs a binary
+// search, so that many names missing from a large folder do not list it
+// again and again. The names are held in one buffer with a small slot each.
 #pragma once
 
 #include <cstdint>
@@ -25,19 +30,22 @@ class FolderIndex {
   // The folder the index holds, empty when it holds none.
   const std::string& folder() const { return folder_; }
 
-  // The first host name, in byte order, whose upper-cased form is the
-  // upper-cased form of `name`.
+  // The first mixed-case host name, in byte order, whose upper-cased form
+  // is the upper-cased form of `name`.
   std::optional<std::string_view> find(std::string_view name) const;
 
   // Keeps the index up to date with a name the program itself created or
-  // deleted in the folder.
+  // deleted in the folder; names that are not mixed-case are passed over.
   void insert(std::string_view hostName);
   void erase(std::string_view hostName);
 
  private:
+  // An erased name keeps its slot, marked, so that deleting many names of a
+  // large index never moves the slots after them.
   struct Slot {
     std::uint32_t offset;
-    std::uint32_t length;
+    std::uint32_t length : 31;
+    std::uint32_t erased : 1;
   };
   std::string_view nameOf(Slot slot) const;
   std::vector<Slot>::const_iterator firstNotBefore(std::string_view name) const;

@@ -22,6 +22,14 @@ Text prefixKey(const DosPath& path, std::size_t count) {
   return key;
 }
 
+Text lowerCase(std::string_view text) {
+  Text result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return result;
+}
+
 DosError folderError(int errnoValue) {
   return errnoValue == ENOTDIR ? DosError::pathNotFound
                                : dosErrorOf(errnoValue, NamePart::folderOnTheWay);
@@ -86,13 +94,29 @@ HostLookup HostPathResolver::lookUp(const std::string& hostFolder, std::string_v
     probed = probe(candidate);
   }
   if (probed == ENOENT) {
-    std::optional<std::string_view> indexed = indexOf(hostFolder).find(upper);
-    if (!indexed || *indexed == component || *indexed == upper) return failed(ENOENT);
-    candidate = joinHostPath(hostFolder, *indexed);
+    std::optional<Text> matching = firstCaseInsensitiveMatch(hostFolder, component, upper);
+    if (!matching) return failed(ENOENT);
+    candidate = joinHostPath(hostFolder, *matching);
     probed = probe(candidate);
   }
   if (probed != 0) return failed(probed);
   return {DosError::none, candidate};
+}
+
+// The first entry in byte order whose upper-cased name is `upper`, once the
+// caller's and the upper-cased spelling are known to be missing: a mixed-case
+// one from the index, which sorts before the all-lower-case spelling; else
+// that spelling, which the probe then tries.
+std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(const std::string& hostFolder,
+                                                                std::string_view component,
+                                                                const Text& upper) {
+  if (std::optional<std::string_view> indexed = indexOf(hostFolder).find(upper)) {
+    if (*indexed == component) return std::nullopt;
+    return Text(*indexed);
+  }
+  Text lower = lowerCase(component);
+  if (lower == component || lower == upper) return std::nullopt;
+  return lower;
 }
 
 const FolderIndex& HostPathResolver::indexOf(const std::string& hostFolder) {

@@ -4,7 +4,8 @@
 // caller's spelling first, then the upper-cased one, then the one entry whose
 // upper-cased name matches (the first in byte order when several do). The
 // first two are single system calls; only the third lists the folder, once,
-// into a FolderIndex. Since the folders are resolved one after the other, a
+// into a FolderIndex of its mixed-case names, and tries the lower-cased
+// spelling when none of them matches. Since the folders are resolved one after the other, a
 // missing folder on the way (pathNotFound) is told from a missing last
 // component (fileNotFound) without probing afterwards.
 //
@@ -54,6 +55,8 @@ class HostPathResolver {
  private:
   HostLookup walkFolders(const DosPath& path, std::size_t count);
   void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
+  std::optional<Text> firstCaseInsensitiveMatch(const std::string& hostFolder,
+                                                std::string_view component, const Text& upper);
   const FolderIndex& indexOf(const std::string& hostFolder);
 
   std::map<Text, std::string> folders_;  // canonical folder text -> host path

@@ -100,6 +100,7 @@ HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
     close(handle);
     return {admitted, -1};
   }
+  positionOf(handle) = 0;
   return {DosError::none, handle};
 }
 
@@ -142,34 +143,45 @@ DosError PosixHostFiles::emptyExisting(int handle) {
 }
 
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
+  std::uint64_t& position = positionOf(handle);
   ssize_t count;
   do {
-    count = ::read(handle, into.data(), into.size());
+    count = ::pread(handle, into.data(), into.size(), static_cast<off_t>(position));
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
+  position += static_cast<std::uint64_t>(count);
   return {DosError::none, static_cast<std::size_t>(count)};
 }
 
 // A disk that takes fewer bytes than asked is full: that is a short write,
 // not an error.
 HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
+  std::uint64_t& position = positionOf(handle);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t count = ::write(handle, bytes.data() + done, bytes.size() - done);
+    ssize_t count = ::pwrite(handle, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(position + done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && noSpaceLeft(errno)) break;
     if (count < 0) return {dosErrorOf(errno), done};
     if (count == 0) break;
     done += static_cast<std::size_t>(count);
   }
+  position += done;
   return {DosError::none, done};
 }
 
 DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
     return DosError::accessDenied;
-  return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? dosErrorOf(errno)
-                                                                   : DosError::none;
+  positionOf(handle) = offset;
+  return DosError::none;
+}
+
+std::uint64_t& PosixHostFiles::positionOf(int handle) {
+  auto index = static_cast<std::size_t>(handle);
+  if (index >= positions_.size()) positions_.resize(index + 1, 0);
+  return positions_[index];
 }
 
 HostSize PosixHostFiles::size(int handle) {

@@ -6,7 +6,14 @@
 // the folder is known; creating, deleting and searching keep the resolver's
 // memory of the folders up to date. Every handle is close-on-exec, so a
 // command the program runs never inherits the program's files.
+//
+// The layer keeps each handle's file position itself and reads and writes
+// at it (pread, pwrite): a seek costs no system call, and reading a record
+// right after opening or after a seek costs one.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "runtime/host_files.h"
 #include "runtime/host_path_resolution.h"
@@ -40,12 +47,14 @@ class PosixHostFiles : public HostFiles {
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
   DosError admit(int handle, Access access);
   DosError emptyExisting(int handle);
+  std::uint64_t& positionOf(int handle);
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,
                                    MatchKind kind);
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;
+  std::vector<std::uint64_t> positions_;  // by handle
 };
 
 }  // namespace kordu::runtime
