@@ -141,8 +141,10 @@ void afterChildProcess() {
   Console& screen = console();
   if (screen.output != Output::terminal) return;
   screen.renderer->takeBack();
+  // Where the other program left the cursor is asked only when a line needs
+  // it: a screen clearing or a cursor move makes the question moot, and a
+  // terminal that never answers would hold up every run.
   screen.cursorKnown = false;
-  screen.knowCursor();
   setLeavingSequence(screen.renderer->leavingSequence(screen.model));
 }
 
