@@ -3,10 +3,9 @@
 // is ended by Ctrl-C, SIGTERM or SIGHUP.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
+#include <ostream>
 #include <regex>
-#include <thread>
 
 #include "app/title_line.h"
 #include "support/terminal_fixture.h"
@@ -18,11 +17,14 @@ const std::string kPrompt = "Hit any key to return to system";
 // No blank at its end: the captured rows lose their trailing blanks.
 const std::string kShellPrompt = "typed>";
 
+// Before kordu: the terminal modes into modes-before.txt.
+const std::string kNoteTheModes = "stty -a > modes-before.txt; ";
+
 // After kordu: its exit status into kordu-status.txt, the terminal modes
 // into modes-after.txt, then a shell prompt and a line read from the
 // terminal into reply.txt.
 std::string thenUseTheTerminal() {
-  return "echo $? > kordu-status.txt; stty -a > modes-after.txt; printf '" + kShellPrompt +
+  return "; echo $? > kordu-status.txt; stty -a > modes-after.txt; printf '" + kShellPrompt +
          "'; read -r reply; printf '%s' \"$reply\" > reply.txt";
 }
 
@@ -37,35 +39,29 @@ class TerminalExit : public TerminalTest {
 
   // Waits until kordu waits for a key: it has set the terminal to deliver
   // single keys, nothing typed is left unread, and it is blocked reading.
+  // Meanwhile the cursor stays hidden, as for the whole run.
   void waitUntilKorduWaitsForAKey(pid_t korduPid) {
     ASSERT_TRUE(terminal->waitForText(kPrompt)) << "no key prompt";
-    auto deadline = std::chrono::steady_clock::now() + kTerminalWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      ASSERT_FALSE(terminal->ended()) << "kordu ended without a fresh key";
+    bool waits = waitUntil([&] {
+      if (terminal->ended()) return true;
       bool singleKeys = (terminal->terminalModes().c_lflag & ICANON) == 0;
-      if (singleKeys && terminal->unreadInputBytes() == 0 && processSleeps(korduPid)) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    FAIL() << "kordu never waited for a key";
+      return singleKeys && terminal->unreadInputBytes() == 0 && processSleeps(korduPid);
+    });
+    ASSERT_FALSE(terminal->ended()) << "kordu ended without a fresh key";
+    ASSERT_TRUE(waits) << "kordu never waited for a key";
+    EXPECT_FALSE(terminal->cursor().visible) << "the cursor shows while kordu runs";
   }
 
   pid_t korduPid() {
     std::optional<pid_t> pid;
-    auto deadline = std::chrono::steady_clock::now() + kTerminalWait;
-    while (!(pid = terminal->findProcess("kordu")) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!pid) ADD_FAILURE() << "kordu is not running";
+    if (!waitUntil([&] { return (pid = terminal->findProcess("kordu")).has_value(); })) {
+      ADD_FAILURE() << "kordu is not running";
+    }
     return pid.value_or(-1);
   }
 
-  // Waits for the file `name` in the run folder.
   bool waitForFile(const std::string& name) {
-    auto deadline = std::chrono::steady_clock::now() + kTerminalWait;
-    while (!std::filesystem::exists(dir / name)) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return waitUntil([&] { return std::filesystem::exists(dir / name); });
   }
 
   // The shell after kordu: the cursor shows, the shell's text has the
@@ -103,11 +99,59 @@ class TerminalExit : public TerminalTest {
   int korduStatus() { return std::stoi(readFile(dir / "kordu-status.txt")); }
 };
 
+// Runs that end normally, each leaving its own colours in force.
+struct NormalEndCase {
+  const char* name;
+  std::string arguments;
+  std::string processedList;  // marked.dat, when not empty
+  int lastRow;
+  std::string lastLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const NormalEndCase& normalEnd) {
+  return out << normalEnd.name;
+}
+
+const NormalEndCase kNormalEndCases[] = {
+    {.name = "ScanInYellow",
+     .arguments = "",
+     .processedList = "",
+     .lastRow = 8,
+     .lastLine = " 1  Areafix messages updated and ready to be scanned by Areafix"},
+    {.name = "CleanupInLightGreen",
+     .arguments = "KILL",
+     .processedList = "2.msg\r\n",
+     .lastRow = 6,
+     .lastLine = "Killed  1 Processed Areafix Messages"},
+};
+
+class TerminalNormalEnd : public TerminalExit,
+                          public ::testing::WithParamInterface<NormalEndCase> {};
+
+TEST_P(TerminalNormalEnd, LeavesTheShellItsOwnColoursAndModes) {
+  const NormalEndCase& normalEnd = GetParam();
+  addMessage("2.msg", {.attributeLow = normalEnd.processedList.empty() ? uint8_t{0} : uint8_t{2}});
+  if (!normalEnd.processedList.empty()) {
+    writeFile(netmail() / "marked.dat", normalEnd.processedList);
+  }
+  start(kNoteTheModes + kordu(normalEnd.arguments) + thenUseTheTerminal());
+
+  ASSERT_TRUE(terminal->waitForText(kShellPrompt)) << "the shell did not go on";
+  EXPECT_EQ(korduStatus(), 0);
+  std::vector<std::string> rows = terminal->rows();
+  auto lastRow = static_cast<std::size_t>(normalEnd.lastRow);
+  EXPECT_EQ(rows[lastRow - 1], normalEnd.lastLine);
+  EXPECT_EQ(rows[lastRow], kShellPrompt) << "the shell goes on where the screen's cursor stands";
+  expectTheTerminalUsable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalNormalEnd, ::testing::ValuesIn(kNormalEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TerminalExit, UnhandledFailureReportsThenWaitsForOneUnechoedKey) {
   std::filesystem::remove(dir / "kordu.cfg");
-  start("stty -a > modes-before.txt; " + kordu() + "; " + thenUseTheTerminal());
-  pid_t pid = korduPid();
-  waitUntilKorduWaitsForAKey(pid);
+  start(kNoteTheModes + kordu() + thenUseTheTerminal());
+  waitUntilKorduWaitsForAKey(korduPid());
   std::vector<std::string> rows = terminal->rows();
   EXPECT_EQ(rows[0], "");
   EXPECT_TRUE(std::regex_match(
@@ -130,14 +174,18 @@ TEST_F(TerminalExit, KeysTypedBeforeThePromptDoNotEndTheWait) {
   std::filesystem::remove(dir / "kordu.cfg");
   // The keys are typed while the shell waits to start kordu; nobody reads
   // them before kordu's prompt.
-  start("stty -a > modes-before.txt; : > ready; while [ ! -e go ]; do sleep 0.01; done; " +
-        kordu() + "; " + thenUseTheTerminal());
+  start(kNoteTheModes + ": > ready; while [ ! -e go ]; do sleep 0.01; done; " + kordu() +
+        thenUseTheTerminal());
   ASSERT_TRUE(waitForFile("ready"));
   terminal->sendText("abc");
   terminal->sendKeys({"Enter", "q"});
+  // Their echo shows that they have reached the terminal.
+  ASSERT_TRUE(waitUntil([&] {
+    std::vector<std::string> rows = terminal->rows();
+    return rows[0] == "abc" && rows[1] == "q";
+  })) << "the typed keys never reached the terminal";
   writeFile(dir / "go", "");
-  pid_t pid = korduPid();
-  waitUntilKorduWaitsForAKey(pid);
+  waitUntilKorduWaitsForAKey(korduPid());
 
   terminal->sendKeys({"y"});
   ASSERT_TRUE(terminal->waitForText(kShellPrompt));
@@ -154,6 +202,10 @@ struct SignalCase {
   Moment moment;
 };
 
+std::ostream& operator<<(std::ostream& out, const SignalCase& signalCase) {
+  return out << signalCase.name;
+}
+
 const SignalCase kSignalCases[] = {
     {"CtrlCAtTheKeyPrompt", SIGINT, Moment::atTheKeyPrompt},
     {"SigtermAtTheKeyPrompt", SIGTERM, Moment::atTheKeyPrompt},
@@ -168,11 +220,15 @@ class TerminalSignal : public TerminalExit, public ::testing::WithParamInterface
 TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   const SignalCase& signalCase = GetParam();
   // At the key prompt: the interpreter writes no listing, so the scan fails
-  // after it has drawn its screen, and the report is in its colours.
-  std::string interpreter = signalCase.moment == Moment::atTheKeyPrompt
-                                ? comspec("nolist.sh", "exit 0\n")
-                                : comspec("slow.sh", ": > interpreter-started\nexec sleep 60\n");
-  start("stty -a > modes-before.txt; " + interpreter + kordu() + "; " + thenUseTheTerminal());
+  // after it has drawn its screen, and the report is in its colours. While
+  // the listing runs: the interpreter waits until kordu is gone.
+  std::string interpreter =
+      signalCase.moment == Moment::atTheKeyPrompt
+          ? comspec("nolist.sh", "exit 0\n")
+          : comspec("slow.sh",
+                    ": > interpreter-started\nwhile kill -0 $PPID 2>/dev/null; do sleep 0.05; "
+                    "done\n");
+  start(kNoteTheModes + interpreter + kordu() + thenUseTheTerminal());
   pid_t pid = korduPid();
   if (signalCase.moment == Moment::atTheKeyPrompt) {
     waitUntilKorduWaitsForAKey(pid);

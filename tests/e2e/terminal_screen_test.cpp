@@ -2,6 +2,8 @@
 // colours as the terminal draws them, and the cursor after the run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "app/title_line.h"
 #include "support/terminal_fixture.h"
 
@@ -26,6 +28,10 @@ struct ScreenCase {
   std::vector<ShownRow> shown;  // every other row below row 1 is blank
   TerminalCursor cursorAfter;
 };
+
+std::ostream& operator<<(std::ostream& out, const ScreenCase& screenCase) {
+  return out << screenCase.name;
+}
 
 // The sender as the screen shows its 36 stored bytes: NULs look blank.
 std::string fromRow(const std::string& from) {

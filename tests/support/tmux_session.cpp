@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -21,22 +20,6 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-
-// Polls `done` until it holds or `limit` has passed; whether it held.
-template <typename Condition>
-bool pollUntil(Condition done, std::chrono::milliseconds limit) {
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollInterval);
-  }
-}
-
-std::string uniqueSocketName() {
-  static std::atomic<int> sessions{0};
-  return "kordu-test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
-}
 
 std::filesystem::path makeStateFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kordu-tmux-XXXXXX").string();
@@ -126,6 +109,15 @@ std::size_t utf8Length(unsigned char lead) {
 
 }  // namespace
 
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 std::ostream& operator<<(std::ostream& out, const TerminalCursor& cursor) {
   return out << "row " << cursor.row << ", column " << cursor.column
              << (cursor.visible ? ", visible" : ", hidden");
@@ -142,10 +134,13 @@ std::optional<std::filesystem::path> TmuxSession::tmuxProgram() {
 }
 
 TmuxSession::TmuxSession(const std::filesystem::path& folder, const std::string& commandLine)
-    : socket_(uniqueSocketName()), stateFolder_(makeStateFolder()) {
+    : stateFolder_(makeStateFolder()) {
   std::optional<std::filesystem::path> program = tmuxProgram();
   if (!program) throw std::runtime_error("tmux is not installed");
   tmux_ = *program;
+  // The server's socket in the test's own folder: no other test's server
+  // answers on it, and nothing of it stays behind.
+  socket_ = (stateFolder_ / "tmux").string();
   statusFile_ = stateFolder_ / "status";
   // A dead pane (the shell itself killed) keeps its screen without a line of
   // tmux's own scrolling it.
@@ -179,13 +174,13 @@ TmuxSession::TmuxSession(const std::filesystem::path& folder, const std::string&
 }
 
 TmuxSession::~TmuxSession() {
-  runProgram({.program = tmux_.string(), .arguments = {"-L", socket_, "kill-server"}});
+  runProgram({.program = tmux_.string(), .arguments = {"-S", socket_, "kill-server"}});
   std::error_code ignored;
   std::filesystem::remove_all(stateFolder_, ignored);
 }
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments) {
-  std::vector<std::string> all{"-L", socket_, "-f", "/dev/null"};
+  std::vector<std::string> all{"-S", socket_, "-f", "/dev/null"};
   all.insert(all.end(), arguments.begin(), arguments.end());
   ProgramResult result = runProgram({.program = tmux_.string(), .arguments = all});
   if (result.exitStatus != 0) throw std::runtime_error("tmux " + arguments.front() + " failed");
@@ -199,7 +194,7 @@ std::string TmuxSession::display(std::string_view format) {
 }
 
 std::optional<int> TmuxSession::waitForEnd(std::chrono::milliseconds limit) {
-  if (!pollUntil([this] { return ended(); }, limit)) return std::nullopt;
+  if (!waitUntil([this] { return ended(); }, limit)) return std::nullopt;
   return std::stoi(readFile(statusFile_));
 }
 
@@ -208,7 +203,7 @@ bool TmuxSession::ended() const {
 }
 
 bool TmuxSession::waitForText(std::string_view text, std::chrono::milliseconds limit) {
-  return pollUntil(
+  return waitUntil(
       [&] {
         for (const std::string& row : rows())
           if (row.find(text) != std::string::npos) return true;

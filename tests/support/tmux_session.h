@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -45,13 +46,17 @@ std::ostream& operator<<(std::ostream& out, const TerminalCursor& cursor);
 // How long a wait for the program may take before the test gives up on it.
 inline constexpr std::chrono::milliseconds kTerminalWait{15000};
 
+// Polls `done` until it holds or `limit` has passed; whether it held.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kTerminalWait);
+
 class TmuxSession {
  public:
   // The tmux executable on PATH; nullopt when tmux is not installed.
   static std::optional<std::filesystem::path> tmuxProgram();
 
-  // Starts the server and the session running `commandLine` (shell syntax)
-  // in `folder`. Throws when tmux cannot start it.
+  // Starts the server, on a socket of its own, and the session running
+  // `commandLine` (shell syntax) in `folder`. Throws when tmux cannot start
+  // it.
   TmuxSession(const std::filesystem::path& folder, const std::string& commandLine);
   // Kills the server, which ends whatever still runs in the pane.
   ~TmuxSession();
