@@ -17,6 +17,11 @@ const std::string kPrompt = "Hit any key to return to system";
 // No blank at its end: the captured rows lose their trailing blanks.
 const std::string kShellPrompt = "typed>";
 
+// The report line of a run without kordu.cfg.
+const std::regex kMissingConfigurationReport(
+    "File not found in line No line number in module DERIR    at address "
+    "[0-9A-F]{4}:[0-9A-F]{4}");
+
 // Before kordu: the terminal modes into modes-before.txt.
 const std::string kNoteTheModes = "stty -a > modes-before.txt; ";
 
@@ -154,10 +159,7 @@ TEST_F(TerminalExit, UnhandledFailureReportsThenWaitsForOneUnechoedKey) {
   waitUntilKorduWaitsForAKey(korduPid());
   std::vector<std::string> rows = terminal->rows();
   EXPECT_EQ(rows[0], "");
-  EXPECT_TRUE(std::regex_match(
-      rows[1], std::regex("File not found in line No line number in module DERIR    at address "
-                          "[0-9A-F]{4}:[0-9A-F]{4}")))
-      << rows[1];
+  EXPECT_TRUE(std::regex_match(rows[1], kMissingConfigurationReport)) << rows[1];
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], kPrompt);
 
@@ -192,6 +194,54 @@ TEST_F(TerminalExit, KeysTypedBeforeThePromptDoNotEndTheWait) {
   EXPECT_EQ(korduStatus(), 0);
   expectTheTerminalUsable();
 }
+
+// Runs in the terminal with one of the standard streams redirected: the
+// report is written, but nobody is asked for a key.
+struct OneStreamRedirectedCase {
+  const char* name;
+  std::string redirection;
+  bool reportOnTheScreen;
+};
+
+std::ostream& operator<<(std::ostream& out, const OneStreamRedirectedCase& redirected) {
+  return out << redirected.name;
+}
+
+const OneStreamRedirectedCase kOneStreamRedirectedCases[] = {
+    {.name = "InputFromAFile", .redirection = " < /dev/null", .reportOnTheScreen = true},
+    {.name = "OutputToAFile", .redirection = " > out.txt", .reportOnTheScreen = false},
+};
+
+class TerminalOneStreamRedirected : public TerminalExit,
+                                    public ::testing::WithParamInterface<OneStreamRedirectedCase> {
+};
+
+TEST_P(TerminalOneStreamRedirected, UnhandledFailureEndsWithoutTheKeyWait) {
+  const OneStreamRedirectedCase& redirected = GetParam();
+  std::filesystem::remove(dir / "kordu.cfg");
+  start(kNoteTheModes + kordu() + redirected.redirection + thenUseTheTerminal());
+
+  ASSERT_TRUE(terminal->waitForText(kShellPrompt)) << "kordu waited for a key";
+  EXPECT_EQ(korduStatus(), 0);
+  std::vector<std::string> rows = terminal->rows();
+  if (redirected.reportOnTheScreen) {
+    EXPECT_TRUE(std::regex_match(rows[1], kMissingConfigurationReport)) << rows[1];
+    EXPECT_EQ(rows[2], kShellPrompt) << "nothing between the report and the shell";
+  } else {
+    std::string output = readFile(dir / "out.txt");
+    ASSERT_GE(output.size(), 4u);
+    EXPECT_EQ(output.substr(0, 2), "\r\n");
+    EXPECT_TRUE(std::regex_match(output.substr(2, output.size() - 4), kMissingConfigurationReport))
+        << output;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
+    EXPECT_EQ(rows[0], kShellPrompt) << "nothing on the screen";
+  }
+  expectTheTerminalUsable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalOneStreamRedirected,
+                         ::testing::ValuesIn(kOneStreamRedirectedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Where the run is when the signal comes.
 enum class Moment { atTheKeyPrompt, whileTheListingRuns };
