@@ -27,11 +27,18 @@ std::filesystem::path makeStateFolder() {
   return pattern;
 }
 
-// The command line, then the exit status written where the test finds it
-// whole, then a shell that keeps the pane and its screen alive.
+// Set as the pane's title once the command line has finished. The title
+// travels in the terminal's output behind everything the command line wrote,
+// so tmux shows it only after it has drawn all of that; it changes neither
+// the screen nor the cursor.
+constexpr std::string_view kEndedTitle = "kordu-test-command-line-ended";
+
+// The command line, then the title, then the exit status written where the
+// test finds it whole, then a shell that keeps the pane and its screen alive.
 std::string paneScript(const std::string& commandLine, const std::filesystem::path& status) {
   std::string part = shellQuoted(status.string() + ".part");
-  return "trap : INT\n" + commandLine + "\necho $? > " + part + " && mv " + part + " " +
+  return "trap : INT\n" + commandLine + "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " +
+         std::string(kEndedTitle) + "\necho $status > " + part + " && mv " + part + " " +
          shellQuoted(status.string()) + "\nexec sleep 2147483647\n";
 }
 
@@ -194,7 +201,9 @@ std::string TmuxSession::display(std::string_view format) {
 }
 
 std::optional<int> TmuxSession::waitForEnd(std::chrono::milliseconds limit) {
-  if (!waitUntil([this] { return ended(); }, limit)) return std::nullopt;
+  bool drawn =
+      waitUntil([this] { return ended() && display("#{pane_title}") == kEndedTitle; }, limit);
+  if (!drawn) return std::nullopt;
   return std::stoi(readFile(statusFile_));
 }
 

@@ -63,8 +63,9 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Waits until the command line has finished; its exit status (128 + n for
-  // a program ended by signal n), or nullopt when it still runs at `limit`.
+  // Waits until the command line has finished and the pane shows all that
+  // it wrote; its exit status (128 + n for a program ended by signal n), or
+  // nullopt when that has not happened at `limit`.
   std::optional<int> waitForEnd(std::chrono::milliseconds limit = kTerminalWait);
   // Whether the command line has finished.
   bool ended() const;
