@@ -76,9 +76,29 @@ const ScreenCase kScreenCases[] = {
 
 class TerminalScreen : public TerminalTest, public ::testing::WithParamInterface<ScreenCase> {};
 
+// The fixed fields of the title row; the author (columns 44-58) and the
+// node address (61-69) are the program's own.
+struct TitleField {
+  int first;
+  int last;
+  std::string text;
+};
+
+const TitleField kTitleFields[] = {
+    {1, 14, std::string(14, ' ')},
+    {15, 43, "Quorvane / Areafix  Patch by "},
+    {59, 60, "  "},
+    {70, 77, std::string(8, ' ')},
+};
+
 void expectTitleRow(const Screen& screen) {
   std::string title(app::TitleLine);
+  ASSERT_EQ(title.size(), 77u);
   expectColouredText(screen, 1, title, sgr::yellow, sgr::blueBackground);
+  for (const TitleField& field : kTitleFields) {
+    EXPECT_EQ(textOf(screen[0], field.first, field.last), field.text)
+        << "row 1, columns " << field.first << "-" << field.last;
+  }
   // The title is 77 characters long: the last three cells keep the colours
   // of the screen clearing.
   for (int column = 78; column <= 80; ++column) {
