@@ -100,11 +100,13 @@ void expectTitleRow(const Screen& screen) {
         << "row 1, columns " << field.first << "-" << field.last;
   }
   // The title is 77 characters long: the last three cells keep the colours
-  // of the screen clearing.
+  // of the screen clearing, light grey on black.
   for (int column = 78; column <= 80; ++column) {
     SCOPED_TRACE("row 1, column " + std::to_string(column));
-    EXPECT_EQ(screen[0][static_cast<std::size_t>(column - 1)].glyph, " ");
-    EXPECT_EQ(screen[0][static_cast<std::size_t>(column - 1)].background, sgr::blackBackground);
+    const TerminalCell& cell = screen[0][static_cast<std::size_t>(column - 1)];
+    EXPECT_EQ(cell.glyph, " ");
+    EXPECT_EQ(cell.foreground, sgr::lightGrey);
+    EXPECT_EQ(cell.background, sgr::blackBackground);
   }
 }
 
