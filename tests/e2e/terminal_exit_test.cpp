@@ -47,12 +47,13 @@ class TerminalExit : public TerminalTest {
   // Meanwhile the cursor stays hidden, as for the whole run.
   void waitUntilKorduWaitsForAKey(pid_t korduPid) {
     ASSERT_TRUE(terminal->waitForText(kPrompt)) << "no key prompt";
+    auto korduEnded = [&] { return std::filesystem::exists(dir / "kordu-status.txt"); };
     bool waits = waitUntil([&] {
-      if (terminal->ended()) return true;
+      if (korduEnded()) return true;
       bool singleKeys = (terminal->terminalModes().c_lflag & ICANON) == 0;
       return singleKeys && terminal->unreadInputBytes() == 0 && processSleeps(korduPid);
     });
-    ASSERT_FALSE(terminal->ended()) << "kordu ended without a fresh key";
+    ASSERT_FALSE(korduEnded()) << "kordu ended without a fresh key";
     ASSERT_TRUE(waits) << "kordu never waited for a key";
     EXPECT_FALSE(terminal->cursor().visible) << "the cursor shows while kordu runs";
   }
