@@ -141,8 +141,9 @@ void afterChildProcess() {
   Console& screen = console();
   if (screen.output != Output::terminal) return;
   screen.renderer->takeBack();
+  // Asked for only when an operation needs it: the scan clears the screen
+  // next, and a terminal that never answers would cost the whole timeout.
   screen.cursorKnown = false;
-  screen.knowCursor();
   setLeavingSequence(screen.renderer->leavingSequence(screen.model));
 }
 
