@@ -157,6 +157,66 @@ TEST_F(DosPathTest, CheckingANameRaisesNothing) {
   EXPECT_EQ(checkDosPath("\\ok").refusal, FailureCode::none);
 }
 
+// Names of one folder come one after the other; what one of them made of
+// its folder must not leak into the next one.
+TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
+  struct Checked {
+    std::string name;
+    FailureCode refusal;
+    std::string canonical;
+    std::vector<Text> components;
+    bool hasWildcards;
+  };
+  const Checked sequence[] = {
+      {"\\fido\\net\\1.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\1.MSG",
+       {"fido", "net", "1.msg"},
+       false},
+      {"\\fido\\net\\..", FailureCode::none, "C:\\FIDO", {"fido"}, false},
+      {"\\fido\\net\\2.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\2.MSG",
+       {"fido", "net", "2.msg"},
+       false},
+      {"\\fido\\net\\a<b", FailureCode::badFileName, "", {}, false},
+      {"\\fido\\net\\3.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\3.MSG",
+       {"fido", "net", "3.msg"},
+       false},
+      {"\\fido\\NET\\3.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\3.MSG",
+       {"fido", "NET", "3.msg"},
+       false},
+      {"\\f*\\x", FailureCode::none, "C:\\F*\\X", {"f*", "x"}, true},
+      {"\\f*\\y", FailureCode::none, "C:\\F*\\Y", {"f*", "y"}, true},
+      {"\\a|b\\x", FailureCode::badFileName, "", {}, false},
+      {"\\a|b\\y", FailureCode::badFileName, "", {}, false},
+      {"\\..\\x", FailureCode::badFileName, "", {}, false},
+      {"\\x", FailureCode::none, "C:\\X", {"x"}, false},
+      {"d:\\x", FailureCode::none, "D:\\X", {"x"}, false},
+      {"\\x", FailureCode::none, "C:\\X", {"x"}, false},
+      {"\\" + std::string(124, 'a') + "\\b",
+       FailureCode::none,
+       "C:\\" + upperCase(std::string(124, 'a')) + "\\B",
+       {std::string(124, 'a'), "b"},
+       false},
+      {"\\" + std::string(124, 'a') + "\\bc", FailureCode::badFileName, "", {}, false},
+  };
+  for (const Checked& expected : sequence) {
+    SCOPED_TRACE(expected.name);
+    DosPathResult result = checkDosPath(expected.name);
+    EXPECT_EQ(result.refusal, expected.refusal);
+    if (expected.refusal != FailureCode::none) continue;
+    EXPECT_EQ(result.path.canonical, expected.canonical);
+    EXPECT_EQ(result.path.components, expected.components);
+    EXPECT_EQ(result.path.hasWildcards, expected.hasWildcards);
+    EXPECT_EQ(result.path.drive, expected.canonical[0]);
+  }
+}
+
 TEST_F(DosPathTest, CanonicalFolder) {
   EXPECT_EQ(canonicalFolder(canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
   EXPECT_EQ(canonicalFolder(canonicalPath("\\x")), "C:\\");

@@ -107,7 +107,8 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
     if (kind == ChannelKind::recordAccess) {
       channel.record.assign(static_cast<std::size_t>(recordLength), '\0');
     } else {
-      channel.buffer.resize(kLineBufferSize);
+      channel.buffer.resize(kind == ChannelKind::lineInput ? kLineInputBufferSize
+                                                           : kLineBufferSize);
     }
     channel.canonical = path.canonical;
   } catch (const std::bad_alloc&) {

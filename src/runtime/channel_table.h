@@ -13,6 +13,9 @@ namespace kordu::runtime {
 enum class ChannelKind { lineInput, lineAppend, recordAccess };
 
 inline constexpr std::size_t kLineBufferSize = 512;
+// Line input reads ahead further: a listing of 100,000 messages is 4 MB, and
+// a read per 512 bytes of it costs more than the lines' own work.
+inline constexpr std::size_t kLineInputBufferSize = 32 * 1024;
 inline constexpr int kMaxRecordLength = 32767;
 
 struct Channel {
@@ -21,7 +24,7 @@ struct Channel {
   int handle = -1;
   Text canonical;  // refuses a second append and the deletion of an open file
 
-  // Line input and line append: 512 bytes while open.
+  // Line input (32 KiB) and line append (512 bytes) while open.
   std::vector<char> buffer;
   std::size_t count = 0;      // bytes in the buffer
   std::size_t position = 0;   // line input: the next byte to deliver

@@ -46,7 +46,8 @@ void awaitKeystroke();
 
 // Around a child process that shares the terminal: before it, the cursor is
 // shown where the screen's cursor stands; after it, the screen's cursor is
-// taken from where the child left it.
+// taken from where the child left it, asked of the terminal when an operation
+// first needs it.
 void beforeChildProcess();
 void afterChildProcess();
 

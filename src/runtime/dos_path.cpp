@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace kordu::runtime {
 namespace {
@@ -89,9 +90,9 @@ char upperDrive(char letter) {
   return upperCase(std::string_view(&letter, 1))[0];
 }
 
-}  // namespace
-
-DosPathResult checkDosPath(std::string_view name) {
+// The components of `name` applied, before the length rule: `refusal` holds
+// the first rule it breaks, and `path.canonical` stays empty.
+DosPathResult applyName(std::string_view name) {
   DosPathResult result;
   DosPath& path = result.path;
   if (name.size() >= 2 && name[1] == ':') {
@@ -104,9 +105,74 @@ DosPathResult checkDosPath(std::string_view name) {
     return result;
   }
   result.refusal = applyComponents(name, path);
-  if (result.refusal != FailureCode::none) return result;
+  return result;
+}
+
+void applyLengthRule(DosPathResult& result) {
+  if (result.refusal != FailureCode::none) return;
+  DosPath& path = result.path;
   path.canonical = canonicalText(path.drive, path.components, path.components.size());
   if (path.canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
+}
+
+// A rooted name whose last component is a plain name: the part before it
+// holds no "." or ".." that the last component could undo.
+struct FolderSplit {
+  std::string_view folder;
+  std::string_view last;
+};
+std::optional<FolderSplit> splitRootedName(std::string_view name) {
+  std::size_t separator = name.find_last_of("\\/");
+  if (separator == std::string_view::npos) return std::nullopt;
+  std::string_view afterDrive = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
+  if (afterDrive.empty() || !isSeparator(afterDrive.front())) return std::nullopt;
+  FolderSplit split{name.substr(0, separator + 1), name.substr(separator + 1)};
+  if (split.last.empty() || split.last == "." || split.last == "..") return std::nullopt;
+  return split;
+}
+
+// The program names one folder's files one after the other, so the folder
+// part of the last rooted name is kept applied. The rules depend on the text
+// alone, so the kept result never goes stale.
+struct AppliedFolder {
+  Text text;
+  DosPathResult applied;
+  Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
+};
+
+const AppliedFolder& appliedFolder(std::string_view folderText) {
+  static AppliedFolder kept;
+  if (kept.text != folderText || kept.text.empty()) {
+    kept.applied = applyName(folderText);
+    const DosPath& path = kept.applied.path;
+    kept.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
+    if (path.components.empty()) kept.canonicalPrefix.pop_back();
+    kept.text = Text(folderText);
+  }
+  return kept;
+}
+
+DosPathResult checkInFolder(const FolderSplit& split) {
+  const AppliedFolder& folder = appliedFolder(split.folder);
+  DosPathResult result = folder.applied;
+  if (result.refusal != FailureCode::none) return result;
+  result.refusal = applyComponent(split.last, result.path);
+  if (result.refusal != FailureCode::none) return result;
+  Text& canonical = result.path.canonical;
+  canonical.reserve(folder.canonicalPrefix.size() + 1 + split.last.size());
+  canonical = folder.canonicalPrefix;
+  canonical += '\\';
+  canonical += upperCase(split.last);
+  if (canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
+  return result;
+}
+
+}  // namespace
+
+DosPathResult checkDosPath(std::string_view name) {
+  if (std::optional<FolderSplit> split = splitRootedName(name)) return checkInFolder(*split);
+  DosPathResult result = applyName(name);
+  applyLengthRule(result);
   return result;
 }
 

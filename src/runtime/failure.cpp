@@ -61,6 +61,9 @@ constexpr std::array kFailureTexts{
 };
 
 StepPosition g_currentStep;
+// The source file of the step marked last. Its segment is folded only when a
+// failure reads the step: steps are marked several times per message.
+const char* g_currentStepFile = nullptr;
 
 // FNV-1a folded to 16 bits: the same source file always gives the same segment.
 std::uint16_t segmentOf(std::string_view fileName) {
@@ -85,11 +88,12 @@ std::string_view failureText(FailureCode code) {
 
 void markStep(ReportLine line, std::source_location where) {
   g_currentStep.line = line;
-  g_currentStep.location.segment = segmentOf(where.file_name());
+  g_currentStepFile = where.file_name();
   g_currentStep.location.offset = static_cast<std::uint16_t>(where.line() * 4u);
 }
 
 StepPosition currentStep() {
+  if (g_currentStepFile != nullptr) g_currentStep.location.segment = segmentOf(g_currentStepFile);
   return g_currentStep;
 }
 
@@ -99,7 +103,7 @@ const char* Failure::what() const noexcept {
 
 void raiseFailure(FailureCode code) {
   noteFailure(code);
-  Failure failure(code, g_currentStep);
+  Failure failure(code, currentStep());
   if (!failureReachesHandler()) throw UnhandledFailure(failure);
   throw failure;
 }

@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/dos_path.h"
+#include "runtime/sorted_run_file.h"
 
 namespace kordu::runtime {
 
@@ -72,48 +74,55 @@ struct DirectoryEntry {
 };
 
 // The entries of a search, kept compact (about 24 bytes and the host name
-// each, a folder may hold 100,000 messages) and handed out one DirectoryEntry
-// value at a time: `for (const DirectoryEntry& entry : list)` works.
+// each) and handed out one DirectoryEntry value at a time, in one pass:
+// `for (const DirectoryEntry& entry : list)` works. A folder may hold 100,000
+// messages: past kEntriesPerRun entries the list writes them, sorted, as a
+// run to a temporary file (sorted_run_file.h), and the pass merges the runs,
+// so that its memory does not grow with the folder.
 class DirectoryEntryList {
+  struct Merge;
+
  public:
+  static constexpr std::size_t kEntriesPerRun = 4096;
+
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
     using value_type = DirectoryEntry;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
     using reference = DirectoryEntry;
 
     Iterator() = default;
-    Iterator(const DirectoryEntryList* list, std::size_t index) : list_(list), index_(index) {}
-    DirectoryEntry operator*() const { return (*list_)[index_]; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++index_;
-      return before;
-    }
+    Iterator(const DirectoryEntryList* list, std::size_t index);
+    DirectoryEntry operator*() const;
+    Iterator& operator++();
     bool operator==(const Iterator& other) const { return index_ == other.index_; }
 
    private:
     const DirectoryEntryList* list_ = nullptr;
     std::size_t index_ = 0;
+    std::shared_ptr<Merge> merge_;  // when the list has written runs
   };
+
+  DirectoryEntryList();
+  DirectoryEntryList(DirectoryEntryList&&) noexcept;
+  DirectoryEntryList& operator=(DirectoryEntryList&&) noexcept;
+  ~DirectoryEntryList();
 
   void add(std::string_view hostName, bool isDirectory, bool readOnly, std::uint64_t size,
            std::int64_t modifiedSeconds);
   // Puts the entries in DOS order: by upper-cased host name, then by host name.
   void sortByDosName();
 
-  std::size_t size() const { return packed_.size(); }
-  bool empty() const { return packed_.empty(); }
+  std::size_t size() const { return spilled_ + packed_.size(); }
+  bool empty() const { return size() == 0; }
+  // The entry at `index` in the list's order; a pass from the start when the
+  // list has written runs.
   DirectoryEntry operator[](std::size_t index) const;
   DirectoryEntry front() const { return (*this)[0]; }
   Iterator begin() const { return Iterator(this, 0); }
-  Iterator end() const { return Iterator(this, packed_.size()); }
+  Iterator end() const { return Iterator(this, size()); }
 
  private:
   struct Packed {
@@ -124,9 +133,15 @@ class DirectoryEntryList {
     std::uint8_t flags;
   };
   std::string_view nameOf(const Packed& entry) const;
+  DirectoryEntry entryOf(const Packed& packed) const;
+  void sortInMemory();
+  void writeRun();
 
   Text names_;  // the host names one after the other
   std::vector<Packed> packed_;
+  std::size_t spilled_ = 0;   // entries in the runs
+  bool runsRefused_ = false;  // no temporary file: everything stays in memory
+  std::unique_ptr<SortedRunFile> runs_;
 };
 
 enum class MatchKind {

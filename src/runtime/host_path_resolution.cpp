@@ -22,6 +22,14 @@ Text prefixKey(const DosPath& path, std::size_t count) {
   return key;
 }
 
+// The key of the folder that holds the last component, "C:\\FIDO" for
+// C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
+// what prefixKey() builds for all components but the last.
+std::string_view folderKey(const DosPath& path) {
+  std::string_view canonical = path.canonical;
+  return canonical.substr(0, canonical.rfind('\\'));
+}
+
 Text lowerCase(std::string_view text) {
   Text result(text);
   for (char& c : result) {
@@ -48,7 +56,7 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
   std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
   if (count == 0) return {DosError::none, "/"};
-  Text key = prefixKey(path, count);
+  std::string_view key = folderKey(path);
   if (auto known = folders_.find(key); known != folders_.end())
     return {DosError::none, known->second};
   // The caller's spelling of every folder exists: that is what the lookup
@@ -59,7 +67,7 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   int probed = probeFolder(exact);
   if (probed == ENOENT) return walkFolders(path, count);
   if (probed != 0) return {folderError(probed), {}};
-  folders_[key] = exact;
+  folders_.emplace(key, exact);
   return {DosError::none, exact};
 }
 
@@ -88,6 +96,7 @@ HostLookup HostPathResolver::lookUp(const std::string& hostFolder, std::string_v
   };
   std::string candidate = joinHostPath(hostFolder, component);
   int probed = probe(candidate);
+  if (probed == 0) return {DosError::none, candidate};
   Text upper = upperCase(component);
   if (probed == ENOENT && upper != component) {
     candidate = joinHostPath(hostFolder, upper);
@@ -139,8 +148,7 @@ void HostPathResolver::noteRemoved(const DosPath& path, const std::string& hostF
 // A new or vanished entry can change what a folder name in its place
 // resolves to; no other remembered folder is affected.
 void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
-  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
-  Text key = prefixKey(path, count) + '\\' + upperCase(hostName);
+  Text key = Text(folderKey(path)) + '\\' + upperCase(hostName);
   folders_.erase(key);
   // The folders inside it: their keys go on with "\", and "]" is the next byte.
   folders_.erase(folders_.lower_bound(key + '\\'), folders_.lower_bound(key + ']'));

@@ -59,7 +59,7 @@ class HostPathResolver {
                                                 std::string_view component, const Text& upper);
   const FolderIndex& indexOf(const std::string& hostFolder);
 
-  std::map<Text, std::string> folders_;  // canonical folder text -> host path
+  std::map<Text, std::string, std::less<>> folders_;  // canonical folder text -> host path
   FolderIndex index_;
 };
 

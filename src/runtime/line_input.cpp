@@ -1,5 +1,8 @@
-// Reading lines: bytes come out of the 512-byte buffer one at a time, and
-// the buffer is refilled by one read when it is empty.
+// Reading lines: bytes come out of the buffer, and the buffer is refilled by
+// one read when it is empty. Bytes that need no decision go into the line as
+// one run.
+#include <algorithm>
+
 #include "runtime/channel_table.h"
 #include "runtime/channels.h"
 #include "runtime/dos_error_failures.h"
@@ -32,6 +35,22 @@ void takeByte(Channel& channel) {
   ++channel.position;
 }
 
+bool isPlainByte(char byte) {
+  return byte != '\r' && byte != '\n' && byte != '\0' &&
+         static_cast<unsigned char>(byte) != kEndOfText;
+}
+
+// Moves the buffered bytes up to the next one that needs a decision (a line
+// end, a NUL, a 1Ah), at most `room` of them, into `line`; how many it moved.
+std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
+  const char* start = channel.buffer.data() + channel.position;
+  const char* end = start + std::min(room, channel.count - channel.position);
+  const char* stop = std::find_if_not(start, end, isPlainByte);
+  line.append(start, stop);
+  channel.position += static_cast<std::size_t>(stop - start);
+  return static_cast<std::size_t>(stop - start);
+}
+
 Channel& lineInputChannel(int number) {
   Channel& channel = requireOpenChannel(number);
   if (channel.kind == ChannelKind::lineAppend) raiseFailure(FailureCode::inputPastEndOfFile);
@@ -52,6 +71,10 @@ Text readLine(int number) {
   bool afterLineFeed = false;
   for (int byte = peekByte(channel); byte != kEndOfData && line.size() < kMaxTextLength;
        byte = peekByte(channel)) {
+    if (takePlainRun(channel, line, kMaxTextLength - line.size()) > 0) {
+      afterLineFeed = false;
+      continue;
+    }
     takeByte(channel);
     if (byte == '\r' && !afterLineFeed) {
       if (peekByte(channel) == '\n') takeByte(channel);

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <array>
-#include <set>
 
 #include "runtime/text.h"
+#include "scan/marked_messages.h"
 
 namespace kordu::scan {
 
@@ -17,10 +17,8 @@ struct ScanRun {
   std::array<runtime::Text, kEntryCount + 1> EntryTable;
   float EntryIndex = 0;
   float UpdatedCount = 0;
-  // The message file names whose marker this run has written. A listing can
-  // name one file twice (host names that differ only in letter case), and
-  // the second time it must not be taken for one an earlier run marked.
-  std::set<runtime::Text> MarkedThisRun;
+  // The message file names whose marker this run has written.
+  MarkedMessages MarkedThisRun;
 };
 
 }  // namespace kordu::scan

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/dos_name_order.h"
+#include "runtime/host_files.h"
+
+namespace kordu::runtime {
+namespace {
+
+struct Added {
+  std::string hostName;
+  bool isDirectory;
+  bool readOnly;
+  std::uint64_t size;
+  std::int64_t modifiedSeconds;
+};
+
+// Names that differ in letter case only, and sizes and flags that tell each
+// entry apart, in an order that is not the DOS order.
+std::vector<Added> shuffledEntries(std::size_t count) {
+  std::vector<Added> entries;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = std::to_string(i / 2 + 1) + (i % 2 == 0 ? ".msg" : ".MSG");
+    entries.push_back(
+        Added{name, i % 7 == 0, i % 5 == 0, i * 3 + 1, static_cast<std::int64_t>(1'000'000 + i)});
+  }
+  std::mt19937 random(42);
+  std::shuffle(entries.begin(), entries.end(), random);
+  return entries;
+}
+
+DirectoryEntryList listOf(const std::vector<Added>& entries) {
+  DirectoryEntryList list;
+  for (const Added& added : entries) {
+    list.add(added.hostName, added.isDirectory, added.readOnly, added.size, added.modifiedSeconds);
+  }
+  list.sortByDosName();
+  return list;
+}
+
+void expectInDosOrder(const DirectoryEntryList& list, std::vector<Added> expected) {
+  std::sort(expected.begin(), expected.end(),
+            [](const Added& a, const Added& b) { return dosNameBefore(a.hostName, b.hostName); });
+  ASSERT_EQ(list.size(), expected.size());
+  std::size_t at = 0;
+  for (const DirectoryEntry& entry : list) {
+    ASSERT_LT(at, expected.size());
+    SCOPED_TRACE(expected[at].hostName);
+    EXPECT_EQ(entry.hostName, expected[at].hostName);
+    EXPECT_EQ(entry.isDirectory, expected[at].isDirectory);
+    EXPECT_EQ(entry.readOnly, expected[at].readOnly);
+    EXPECT_EQ(entry.size, expected[at].size);
+    EXPECT_EQ(entry.modifiedSeconds, expected[at].modifiedSeconds);
+    EXPECT_EQ(entry.extension, "MSG");
+    ++at;
+  }
+  EXPECT_EQ(at, expected.size());
+}
+
+// Below one run everything stays in memory; at a run and beyond the entries
+// go through the temporary file and come back merged.
+TEST(DirectoryEntryList, EveryEntryOnceInDosOrder) {
+  const std::size_t perRun = DirectoryEntryList::kEntriesPerRun;
+  for (std::size_t count :
+       {std::size_t{0}, std::size_t{1}, perRun - 1, perRun, perRun + 1, 3 * perRun + 17}) {
+    SCOPED_TRACE(count);
+    std::vector<Added> entries = shuffledEntries(count);
+    expectInDosOrder(listOf(entries), entries);
+  }
+}
+
+TEST(DirectoryEntryList, AMovedListAndItsEntriesByIndex) {
+  std::vector<Added> entries = shuffledEntries(2 * DirectoryEntryList::kEntriesPerRun + 3);
+  DirectoryEntryList moved = listOf(entries);
+  DirectoryEntryList list = std::move(moved);
+  expectInDosOrder(list, entries);
+  // A second pass gives the same again.
+  expectInDosOrder(list, entries);
+  EXPECT_EQ(list[0].hostName, "1.MSG");
+  EXPECT_EQ(list[1].hostName, "1.msg");
+  EXPECT_EQ(list.front().hostName, "1.MSG");
+}
+
+}  // namespace
+}  // namespace kordu::runtime

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/channels.h"
+#include "runtime_test_support.h"
+#include "support/files.h"
+
+namespace kordu::runtime {
+namespace {
+
+using testing::failureOf;
+
+class LineInputTest : public testing::RuntimeTest {
+ protected:
+  // Every line that the file gives until the channel is at its end.
+  std::vector<Text> linesOf(const std::string& bytes) {
+    testing::writeFile(dir / "in.txt", bytes);
+    openInput(dosPath("in.txt"), 1);
+    std::vector<Text> lines;
+    while (!atEnd(1) && lines.size() < 10)
+      lines.push_back(readLine(1));
+    closeChannel(1);
+    return lines;
+  }
+};
+
+TEST_F(LineInputTest, ByteSequences) {
+  struct Case {
+    std::string label;
+    std::string bytes;
+    std::vector<Text> lines;
+  };
+  const std::string longest(kMaxTextLength, 'x');
+  // A CR as the last byte of one buffer fill and its LF as the first of the
+  // next: "a" CR LF takes 3 bytes, the z's fill the buffer up to the CR.
+  const std::string acrossFills(32 * 1024 - 4, 'z');
+  const Case cases[] = {
+      {"CR LF ends lines", "a\r\nb\r\n", {"a", "b"}},
+      {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+      {"CR CR is an empty line", "a\r\rb", {"a", "", "b"}},
+      {"LF alone belongs to the line", "a\nb\r\n", {"a\nb"}},
+      {"CR right after a LF belongs to the line", "a\n\rb\r\n", {"a\n\rb"}},
+      {"NUL is dropped", std::string("a\0b\r\n", 5), {"ab"}},
+      {"1Ah ends the data", "a\r\nb\x1a\r\nc\r\n", {"a", "b"}},
+      {"1Ah at once",
+       "\x1a"
+       "a\r\n",
+       {}},
+      {"last line without an end", "a\r\nlast", {"a", "last"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"a line over the longest text goes on as the next", longest + "yy\r\n", {longest, "yy"}},
+      {"a line end split over two buffer fills",
+       "a\r\n" + acrossFills + "\r\nend\r\n",
+       {"a", acrossFills, "end"}},
+      {"a run of bytes over two buffer fills",
+       std::string(40000, 'q') + "\r\n",
+       {std::string(kMaxTextLength, 'q'), std::string(40000 - kMaxTextLength, 'q')}},
+  };
+  for (const Case& expected : cases) {
+    SCOPED_TRACE(expected.label);
+    EXPECT_EQ(linesOf(expected.bytes), expected.lines);
+  }
+}
+
+TEST_F(LineInputTest, ReadingPastTheEndIs62) {
+  testing::writeFile(dir / "in.txt", "a\r\n");
+  openInput(dosPath("in.txt"), 1);
+  EXPECT_EQ(readLine(1), "a");
+  EXPECT_TRUE(atEnd(1));
+  EXPECT_EQ(failureOf([] { readLine(1); }), FailureCode::inputPastEndOfFile);
+  closeChannel(1);
+}
+
+}  // namespace
+}  // namespace kordu::runtime
