@@ -38,6 +38,13 @@ class HostFilesTest : public testing::RuntimeTest {
     return bytes;
   }
 
+  // The layer keeps a descriptor of each folder it resolved until it
+  // forgets them; any other left open is a leak.
+  int descriptorsOnceForgotten() {
+    files.forgetResolvedNames();
+    return openDescriptorCount();
+  }
+
   std::vector<std::string> hostNames(const DirectoryMatches& matches) {
     std::vector<std::string> names;
     for (const DirectoryEntry& entry : matches.entries)
@@ -126,7 +133,7 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   ASSERT_EQ(matches.entries.size(), 1u);
   EXPECT_TRUE(matches.entries[0].readOnly);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
-  EXPECT_EQ(openDescriptorCount(), descriptors);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_EQ(contentOf("ro.txt"), "kept");
 }
 
@@ -138,7 +145,7 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   }
   EXPECT_EQ(files.open(canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
   EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
-  EXPECT_EQ(openDescriptorCount(), descriptors);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 
@@ -169,7 +176,7 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
       ASSERT_EQ(found.entries.size(), 1u);
       EXPECT_EQ(files.remove(path("locked.msg"), found.entries[0]), DosError::sharingViolation);
     }
-    EXPECT_EQ(openDescriptorCount(), descriptors);
+    EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   }
   HostOpen afterwards = files.open(path("locked.msg"), Access::readWrite);
   EXPECT_EQ(afterwards.error, DosError::none);
@@ -312,6 +319,33 @@ TEST_F(HostFilesTest, ForgettingFindsWhatAnotherProgramMade) {
   writeFile(dir / "Gone.Txt", "back");
   files.forgetResolvedNames();
   EXPECT_EQ(contentOf("gone.txt"), "back");
+}
+
+// The layer works inside each folder through a descriptor it keeps until it
+// forgets; afterwards the name leads to whatever folder holds it now, found
+// by the exact spelling or case-insensitively.
+TEST_F(HostFilesTest, ForgettingFollowsAFolderThatAnotherProgramReplaced) {
+  for (const std::string spelling : {"net", "Net"}) {
+    SCOPED_TRACE(spelling);
+    std::filesystem::create_directory(dir / spelling);
+    writeFile(dir / spelling / "1.msg", "old");
+    EXPECT_EQ(contentOf(spelling + "\\1.MSG"), "old");
+    std::filesystem::rename(dir / spelling, dir / "was");
+    std::filesystem::create_directory(dir / spelling);
+    writeFile(dir / spelling / "1.msg", "new");
+    files.forgetResolvedNames();
+
+    EXPECT_EQ(contentOf("NET\\1.msg"), "new");
+    ASSERT_EQ(files.create(path("net\\2.msg")), DosError::none);
+    DirectoryMatches found = files.findMatches(path("NET\\1.MSG"), MatchKind::filesOnly);
+    ASSERT_EQ(found.entries.size(), 1u);
+    ASSERT_EQ(files.remove(path("NET\\1.MSG"), found.entries[0]), DosError::none);
+    EXPECT_EQ(fileNames(dir / spelling), std::vector<std::string>{"2.msg"});
+    EXPECT_EQ(readFile(dir / "was" / "1.msg"), "old");
+    files.forgetResolvedNames();
+    std::filesystem::remove_all(dir / spelling);
+    std::filesystem::remove_all(dir / "was");
+  }
 }
 
 TEST_F(HostFilesTest, FullDiskIsAShortWrite) {

@@ -154,8 +154,14 @@ const AppliedFolder& appliedFolder(std::string_view folderText) {
 
 DosPathResult checkInFolder(const FolderSplit& split) {
   const AppliedFolder& folder = appliedFolder(split.folder);
-  DosPathResult result = folder.applied;
-  if (result.refusal != FailureCode::none) return result;
+  if (folder.applied.refusal != FailureCode::none) return folder.applied;
+  // Room for the last component up front: growing the copy would copy every
+  // component once more.
+  DosPathResult result;
+  result.path.components.reserve(folder.applied.path.components.size() + 1);
+  result.path.components = folder.applied.path.components;
+  result.path.hasWildcards = folder.applied.path.hasWildcards;
+  result.path.drive = folder.applied.path.drive;
   result.refusal = applyComponent(split.last, result.path);
   if (result.refusal != FailureCode::none) return result;
   Text& canonical = result.path.canonical;

@@ -1,16 +1,27 @@
 #include "runtime/host_path_resolution.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace kordu::runtime {
 namespace {
 
-int probeFolder(const std::string& hostPath) {
+int probeFolder(int atFolder, const char* name) {
   struct stat facts;
-  if (::stat(hostPath.c_str(), &facts) != 0) return errno;
+  if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
   return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+}
+
+// A descriptor of the folder at `hostPath`, or -1 when none can be had
+// (the folder is then used by its path, as a probe judges it).
+int openFolder(const std::string& hostPath) {
+  int handle;
+  do {
+    handle = ::open(hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
 }
 
 Text prefixKey(const DosPath& path, std::size_t count) {
@@ -52,64 +63,81 @@ std::string joinHostPath(const std::string& folder, std::string_view name) {
   return path;
 }
 
+HostPathResolver::~HostPathResolver() {
+  drop(folders_.begin(), folders_.end());
+}
+
 HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
   std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
   if (count == 0) return {DosError::none, "/"};
   std::string_view key = folderKey(path);
-  if (auto known = folders_.find(key); known != folders_.end())
-    return {DosError::none, known->second};
+  if (auto known = folders_.find(key); known != folders_.end()) return lookedUp(known->second);
   // The caller's spelling of every folder exists: that is what the lookup
   // picks at each step, and one call shows it.
   std::string exact;
   for (std::size_t i = 0; i < count; ++i)
     exact = joinHostPath(exact, path.components[i]);
-  int probed = probeFolder(exact);
-  if (probed == ENOENT) return walkFolders(path, count);
-  if (probed != 0) return {folderError(probed), {}};
-  folders_.emplace(key, exact);
-  return {DosError::none, exact};
+  int handle = openFolder(exact);
+  if (handle < 0) {
+    int probed = probeFolder(AT_FDCWD, exact.c_str());
+    if (probed == ENOENT) {
+      HostLookup walked = walkFolders(path, count);
+      if (walked.error != DosError::none) return walked;
+      return lookedUp(folders_.find(key)->second);
+    }
+    if (probed != 0) return {folderError(probed), {}};
+  }
+  return lookedUp(folders_.emplace(key, KnownFolder{exact, handle}).first->second);
+}
+
+HostLookup HostPathResolver::lookedUp(KnownFolder& known) {
+  if (known.handle < 0) known.handle = openFolder(known.hostPath);
+  return {DosError::none, known.hostPath, known.handle < 0 ? AT_FDCWD : known.handle};
 }
 
 HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count) {
-  std::string hostFolder = "/";
+  HostLookup folder{DosError::none, "/"};
   for (std::size_t i = 0; i < count; ++i) {
     Text key = prefixKey(path, i + 1);
     if (auto known = folders_.find(key); known != folders_.end()) {
-      hostFolder = known->second;
+      folder.hostPath = known->second.hostPath;
       continue;
     }
-    HostLookup step = lookUp(hostFolder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+    HostLookup step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
     if (step.error != DosError::none) return step;
-    hostFolder = step.hostPath;
-    folders_[key] = hostFolder;
+    folder.hostPath = step.hostPath;
+    folders_.emplace(std::move(key), KnownFolder{step.hostPath});
   }
-  return {DosError::none, hostFolder};
+  return folder;
 }
 
-HostLookup HostPathResolver::lookUp(const std::string& hostFolder, std::string_view component,
+HostLookup HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
                                     NamePart part, const HostProbe& probe) {
   auto failed = [part](int errnoValue) -> HostLookup {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
         {}};
   };
-  std::string candidate = joinHostPath(hostFolder, component);
-  int probed = probe(candidate);
-  if (probed == 0) return {DosError::none, candidate};
-  Text upper = upperCase(component);
-  if (probed == ENOENT && upper != component) {
-    candidate = joinHostPath(hostFolder, upper);
-    probed = probe(candidate);
+  Text name;
+  auto tried = [&](std::string_view spelling) {
+    name.assign(spelling);
+    if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
+    return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
+  };
+  int probed = tried(component);
+  Text upper;
+  if (probed == ENOENT) {
+    upper = upperCase(component);
+    if (upper != component) probed = tried(upper);
   }
   if (probed == ENOENT) {
-    std::optional<Text> matching = firstCaseInsensitiveMatch(hostFolder, component, upper);
+    std::optional<Text> matching = firstCaseInsensitiveMatch(folder.hostPath, component, upper);
     if (!matching) return failed(ENOENT);
-    candidate = joinHostPath(hostFolder, *matching);
-    probed = probe(candidate);
+    probed = tried(*matching);
   }
   if (probed != 0) return failed(probed);
-  return {DosError::none, candidate};
+  return {DosError::none, joinHostPath(folder.hostPath, name)};
 }
 
 // The first entry in byte order whose upper-cased name is `upper`, once the
@@ -149,13 +177,21 @@ void HostPathResolver::noteRemoved(const DosPath& path, const std::string& hostF
 // resolves to; no other remembered folder is affected.
 void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
   Text key = Text(folderKey(path)) + '\\' + upperCase(hostName);
-  folders_.erase(key);
+  if (auto named = folders_.find(key); named != folders_.end()) drop(named, std::next(named));
   // The folders inside it: their keys go on with "\", and "]" is the next byte.
-  folders_.erase(folders_.lower_bound(key + '\\'), folders_.lower_bound(key + ']'));
+  drop(folders_.lower_bound(key + '\\'), folders_.lower_bound(key + ']'));
+}
+
+void HostPathResolver::drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
+                            std::map<Text, KnownFolder, std::less<>>::iterator last) {
+  for (auto folder = first; folder != last; ++folder) {
+    if (folder->second.handle >= 0) ::close(folder->second.handle);
+  }
+  folders_.erase(first, last);
 }
 
 void HostPathResolver::forget() {
-  folders_.clear();
+  drop(folders_.begin(), folders_.end());
   index_.clear();
 }
 

@@ -9,10 +9,17 @@
 // missing folder on the way (pathNotFound) is told from a missing last
 // component (fileNotFound) without probing afterwards.
 //
-// Resolved folders are remembered for the run. What the program creates and
-// deletes itself updates that memory; forget() drops it, which the program
+// Resolved folders are remembered for the run, each with a descriptor
+// (O_PATH, close-on-exec) that the names inside it are opened, examined and
+// deleted through: a name then costs the kernel one component to walk, not
+// the whole path. What the program creates and deletes itself updates that
+// memory; forget() drops it and closes the descriptors, which the program
 // does after every command, since another program may change the folders.
+// Between two commands a folder that another program renames or replaces
+// therefore stays the one the name stood for when it was resolved.
 #pragma once
+
+#include <fcntl.h>
 
 #include <functional>
 #include <map>
@@ -27,12 +34,17 @@ namespace kordu::runtime {
 struct HostLookup {
   DosError error = DosError::none;
   std::string hostPath;  // of the entry found
+  // A folder found by resolveFolder(): its descriptor, which stays the
+  // resolver's; AT_FDCWD when it holds none (the root).
+  int folderHandle = AT_FDCWD;
 };
 
-// Tries one host path: returns 0 when it stands for the entry sought
-// (keeping whatever it opened), else the errno. Only ENOENT makes the lookup
-// try the next spelling.
-using HostProbe = std::function<int(const std::string& hostPath)>;
+// Tries one host name: `name` inside the folder `atFolder` is a descriptor
+// of, or a whole host path when `atFolder` is AT_FDCWD, as the *at() system
+// calls take them. Returns 0 when it stands for the entry sought (keeping
+// whatever it opened), else the errno. Only ENOENT makes the lookup try the
+// next spelling.
+using HostProbe = std::function<int(int atFolder, const char* name)>;
 
 class HostPathResolver {
  public:
@@ -42,8 +54,9 @@ class HostPathResolver {
   // component on the way that is no folder.
   HostLookup resolveFolder(const DosPath& path);
 
-  // Looks `component` up in `hostFolder`, probing each spelling in turn.
-  HostLookup lookUp(const std::string& hostFolder, std::string_view component, NamePart part,
+  // Looks `component` up in `folder` (as resolveFolder() found it), probing
+  // each spelling in turn.
+  HostLookup lookUp(const HostLookup& folder, std::string_view component, NamePart part,
                     const HostProbe& probe);
 
   // The program created or deleted `hostName` in the folder of `path`.
@@ -52,14 +65,26 @@ class HostPathResolver {
 
   void forget();
 
+  HostPathResolver() = default;
+  HostPathResolver(const HostPathResolver&) = delete;
+  HostPathResolver& operator=(const HostPathResolver&) = delete;
+  ~HostPathResolver();
+
  private:
+  struct KnownFolder {
+    std::string hostPath;
+    int handle = -1;  // opened when the folder is first asked for itself
+  };
+  HostLookup lookedUp(KnownFolder& known);
+  void drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
+            std::map<Text, KnownFolder, std::less<>>::iterator last);
   HostLookup walkFolders(const DosPath& path, std::size_t count);
   void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
   std::optional<Text> firstCaseInsensitiveMatch(const std::string& hostFolder,
                                                 std::string_view component, const Text& upper);
   const FolderIndex& indexOf(const std::string& hostFolder);
 
-  std::map<Text, std::string, std::less<>> folders_;  // canonical folder text -> host path
+  std::map<Text, KnownFolder, std::less<>> folders_;  // by canonical folder text
   FolderIndex index_;
 };
 

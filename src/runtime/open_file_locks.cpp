@@ -23,15 +23,11 @@ LockResult lockWholeFile(int handle, Access access) {
 
 // The program deletes only files it holds no channel on, so any lock seen
 // here is another program's.
-bool lockedByAnotherProgram(const std::string& hostPath) {
-  int handle = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (handle < 0) return false;
+bool lockedByAnotherProgram(int handle) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  bool locked = ::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(handle);
-  return locked;
+  return ::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 bool OpenFileLocks::admit(int handle, const struct stat& facts, Access access) {

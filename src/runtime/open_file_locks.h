@@ -19,10 +19,10 @@
 
 namespace kordu::runtime {
 
-// Whether another program holds a lock on the file at `hostPath`, so that
-// deleting it would pull it away from under that program. A file that cannot
-// be opened to ask, or one on a file system without such locks, has none.
-bool lockedByAnotherProgram(const std::string& hostPath);
+// Whether another program holds a lock on the file open as `handle`, so
+// that deleting it would pull it away from under that program. A file system
+// without such locks has none.
+bool lockedByAnotherProgram(int handle);
 
 class OpenFileLocks {
  public:

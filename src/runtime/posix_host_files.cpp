@@ -29,10 +29,10 @@ int accessFlags(Access access) {
   return O_RDONLY;
 }
 
-int openRetrying(const std::string& hostPath, int flags, mode_t mode = 0) {
+int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
   int handle;
   do {
-    handle = ::open(hostPath.c_str(), flags, mode);
+    handle = ::openat(atFolder, name, flags, mode);
   } while (handle < 0 && errno == EINTR);
   return handle;
 }
@@ -76,13 +76,14 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   found.error = folder.error;
   if (found.error != DosError::none) return found;
   found.folder = folder.hostPath;
+  found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
     found.hostPath.assign(1, '/');  // the root itself
-    found.error = dosErrorOf(probe(found.hostPath));
+    found.error = dosErrorOf(probe(AT_FDCWD, found.hostPath.c_str()));
     return found;
   }
   HostLookup entry =
-      resolver_.lookUp(found.folder, path.components.back(), NamePart::lastComponent, probe);
+      resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
   found.error = entry.error;
   found.hostPath = std::move(entry.hostPath);
   return found;
@@ -90,8 +91,8 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
 
 HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
   int handle = -1;
-  Found found = lookUpLast(path, [&](const std::string& hostPath) {
-    handle = openRetrying(hostPath, accessFlags(access) | kOpenFlags);
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    handle = openRetrying(atFolder, name, accessFlags(access) | kOpenFlags);
     return handle < 0 ? errno : 0;
   });
   if (found.error != DosError::none) return {found.error, -1};
@@ -118,13 +119,17 @@ DosError PosixHostFiles::admit(int handle, Access access) {
 
 DosError PosixHostFiles::create(const DosPath& path) {
   int handle = -1;
-  Found found = lookUpLast(path, [&](const std::string& hostPath) {
-    handle = openRetrying(hostPath, O_WRONLY | kOpenFlags);
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    handle = openRetrying(atFolder, name, O_WRONLY | kOpenFlags);
     return handle < 0 ? errno : 0;
   });
   if (found.error == DosError::fileNotFound) {
     const Text& name = path.components.back();
-    handle = openRetrying(joinHostPath(found.folder, name), O_WRONLY | O_CREAT | kOpenFlags, 0666);
+    handle =
+        found.folderHandle == AT_FDCWD
+            ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(),
+                           O_WRONLY | O_CREAT | kOpenFlags, 0666)
+            : openRetrying(found.folderHandle, name.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666);
     if (handle < 0) return dosErrorOf(errno);
     ::close(handle);
     resolver_.noteCreated(path, found.folder, name);
@@ -211,8 +216,8 @@ DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind k
 // names that fit 8.3.
 DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kind) {
   struct stat facts;
-  Found found = lookUpLast(pattern, [&](const std::string& hostPath) {
-    return ::stat(hostPath.c_str(), &facts) == 0 ? 0 : errno;
+  Found found = lookUpLast(pattern, [&](int atFolder, const char* name) {
+    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
   std::string_view hostName = lastName(found.hostPath);
@@ -246,20 +251,35 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const s
 DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& entry) {
   HostLookup folder = resolver_.resolveFolder(pattern);
   if (folder.error != DosError::none) return folder.error;
-  std::string hostPath = joinHostPath(folder.hostPath, entry.hostName);
+  std::string byPath;
+  const char* name = entry.hostName.c_str();
+  if (folder.folderHandle == AT_FDCWD)
+    name = (byPath = joinHostPath(folder.hostPath, name)).c_str();
+  DosError removed = removeChecked(folder.folderHandle, name);
+  if (removed == DosError::none) resolver_.noteRemoved(pattern, folder.hostPath, entry.hostName);
+  return removed;
+}
+
+// Only a regular file that may be written is opened, to ask about another
+// program's lock: opening a device could act on it. A file that cannot be
+// opened to ask has no lock.
+DosError PosixHostFiles::removeChecked(int atFolder, const char* name) {
   struct stat facts;
-  if (::stat(hostPath.c_str(), &facts) != 0) return dosErrorOf(errno);
+  if (::fstatat(atFolder, name, &facts, 0) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts)) return DosError::accessDenied;
-  if (lockedByAnotherProgram(hostPath)) return DosError::sharingViolation;
-  if (::unlink(hostPath.c_str()) != 0) return dosErrorOf(errno);
-  resolver_.noteRemoved(pattern, folder.hostPath, entry.hostName);
-  return DosError::none;
+  int handle = openRetrying(atFolder, name, O_RDONLY | kOpenFlags);
+  if (handle >= 0) {
+    bool locked = lockedByAnotherProgram(handle);
+    ::close(handle);
+    if (locked) return DosError::sharingViolation;
+  }
+  return ::unlinkat(atFolder, name, 0) == 0 ? DosError::none : dosErrorOf(errno);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
-  Found found = lookUpLast(path, [](const std::string& hostPath) {
+  Found found = lookUpLast(path, [](int atFolder, const char* name) {
     struct stat facts;
-    return ::stat(hostPath.c_str(), &facts) == 0 ? 0 : errno;
+    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
   return {DosError::none, std::move(found.hostPath)};

@@ -12,6 +12,8 @@
 // right after opening or after a seek costs one.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -42,11 +44,13 @@ class PosixHostFiles : public HostFiles {
   struct Found {
     DosError error = DosError::none;
     std::string folder;
+    int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
     std::string hostPath;
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
   DosError admit(int handle, Access access);
   DosError emptyExisting(int handle);
+  DosError removeChecked(int atFolder, const char* name);
   std::uint64_t& positionOf(int handle);
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,

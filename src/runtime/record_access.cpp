@@ -49,6 +49,7 @@ Channel& seekRecord(int number, std::int32_t recordNumber) {
 std::vector<Field> defineFields(int channel, std::span<const int> widths) {
   Channel& records = recordChannelForField(channel);
   std::vector<Field> fields;
+  fields.reserve(widths.size());
   int offset = 0;
   for (int width : widths) {
     if (width < 0) raiseFailure(FailureCode::illegalFunctionCall);
