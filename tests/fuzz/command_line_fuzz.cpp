@@ -1,15 +1,18 @@
-// kordu-command's arguments over any bytes (NUL bytes separate the
-// arguments): a command text only after "/C", and a listing only for "dir",
-// with a pattern and an output file that hold no operator and no blank at
-// either end.
+// Program arguments over any bytes (NUL bytes separate the arguments).
+// kordu-command: a command text only after "/C", and a listing only for
+// "dir", with a pattern and an output file that hold no operator and no
+// blank at either end. kordu: a command tail that is the upper-cased joined
+// arguments up to a CR, without leading blanks and within a text's length.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command/command_line.h"
+#include "runtime/channels.h"
 #include "runtime/text.h"
 
 namespace {
@@ -58,6 +61,15 @@ void checkParsed(const std::string& text) {
   }
 }
 
+void checkTail(std::span<char* const> arguments, const std::string& joined) {
+  runtime::Text tail = runtime::commandTail(arguments);
+  require(tail.size() <= runtime::kMaxTextLength && tail == runtime::upperCase(tail));
+  require(tail.empty() || tail.front() != ' ');
+  require(tail.find('\r') == std::string::npos);
+  std::string upperJoined = runtime::upperCase(joined.substr(0, joined.find('\r')));
+  require(upperJoined.find(tail) != std::string::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,5 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool startsWithSwitch = tail.size() >= 2 && tail[0] == '/' && (tail[1] == 'C' || tail[1] == 'c');
   require(text.has_value() == startsWithSwitch);
   if (text) checkParsed(*text);
+  checkTail(pointers, joined);
   return 0;
 }
