@@ -99,7 +99,22 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
     program.signalGroup(GetParam());
     ProgramResult result = program.finish();
     EXPECT_FALSE(result.timedOut);
+    shown_ = result.output;
     return program.endingSignal() == GetParam();
+  }
+
+  // SIGINT and SIGTERM leave through the exit guard, which writes the screen
+  // lines collected so far: whole lines, with one for each message that the
+  // run marked or deleted. SIGKILL loses what was not written yet.
+  void expectOutputShowsEach(const std::string& lineStart, const std::string& lineEnd,
+                             const std::vector<std::string>& names) {
+    if (GetParam() == SIGKILL) return;
+    EXPECT_TRUE(shown_.empty() || shown_.ends_with("\r\n"));
+    for (const std::string& name : names) {
+      std::string listingName = name.substr(0, name.find('.')) + ".msg";
+      EXPECT_NE(shown_.find("\r\n" + lineStart + listingName + lineEnd + "\r\n"), std::string::npos)
+          << name << " is not shown";
+    }
   }
 
   bool newRequestMarked(int count) const {
@@ -135,6 +150,12 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
     }
     if (now.contains("marked.dat")) expectListNamesMarkedRequests(now);
     EXPECT_EQ(snapshotOf(dir.path()), outside_);
+    std::vector<std::string> marked;
+    for (const Message& message : messages_) {
+      auto file = now.find(message.name);
+      if (file != now.end() && file->second != message.bytes) marked.push_back(message.name);
+    }
+    expectOutputShowsEach("Resetting the recieved bit in ", " for areafix!!!!", marked);
   }
 
   // The message that a list line names: the list holds the listing's
@@ -191,6 +212,8 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
     }
     EXPECT_FALSE(now.contains("msg.txt"));
     EXPECT_EQ(snapshotOf(dir.path()), outside_);
+    expectOutputShowsEach("Killing netmail\\", "",
+                          std::vector<std::string>(listed.begin(), listed.begin() + deleted));
   }
 
   // A scan and a clean-up run to their end leave exactly the messages that
@@ -241,6 +264,7 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
 
   std::vector<Message> messages_;
   FolderSnapshot outside_;
+  std::string shown_;  // the output of the interrupted run
 };
 
 std::string signalName(const ::testing::TestParamInfo<int>& info) {
