@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "command/directory_command.h"
+#include "command/listing_output.h"
 #include "runtime/host_files.h"
 
 namespace kordu::command {
@@ -40,7 +43,11 @@ class FakeHostFiles : public runtime::HostFiles {
     return {DosError::none, count};
   }
   DosError seek(int, std::uint64_t) override { return DosError::none; }
-  runtime::HostSize size(int) override { return {}; }
+  runtime::HostSize size(int) override { return {DosError::none, written.size()}; }
+  DosError truncate(int, std::uint64_t size) override {
+    written.resize(static_cast<std::size_t>(size));
+    return DosError::none;
+  }
   DosError close(int) override {
     --openHandles;
     return DosError::none;
@@ -98,14 +105,22 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
   }
 }
 
-TEST_F(DirectoryCommand, FullDiskIsAnOutputFailure) {
-  // Full at once, inside the first block, and after the first block of the
-  // 80 kB listing.
+// Full at once, inside the first block, and after the first block of the
+// 80 kB listing: the file keeps the whole blocks written, which end with a
+// whole line, and nothing of the block cut short.
+TEST_F(DirectoryCommand, FullDiskIsAnOutputFailureThatKeepsOnlyWholeBlocks) {
   for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
     SCOPED_TRACE(capacity);
     files.writeCapacity = capacity;
     EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
     EXPECT_EQ(files.openHandles, 0);
+    if (capacity < ListingOutput::kBlockBytes) {
+      EXPECT_EQ(files.written, "");
+    } else {
+      EXPECT_GE(files.written.size(), ListingOutput::kBlockBytes);
+      EXPECT_TRUE(std::regex_search(files.written, std::regex("\r\n[1-9][0-9]* +MSG +190 .*\r\n$")))
+          << files.written.substr(files.written.size() - 80);
+    }
   }
 }
 

@@ -113,6 +113,9 @@ class FaultyHostFiles : public runtime::HostFiles {
     if (failing == Operation::size) return {error, 0};
     return real_.size(handle);
   }
+  runtime::DosError truncate(int handle, std::uint64_t size) override {
+    return real_.truncate(handle, size);
+  }
   runtime::DosError close(int handle) override {
     runtime::DosError closed = real_.close(handle);
     return failing == Operation::close ? error : closed;

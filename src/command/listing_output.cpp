@@ -20,10 +20,18 @@ bool writeToStandardOutput(std::string_view bytes) {
   return true;
 }
 
+// A block that the disk takes only in part is taken back, so that the file
+// ends with the last whole block. Every block ends with a whole line: the
+// scan that reads the listing never meets the first digits of a cut name
+// ("12" of "123      MSG") as a message number of its own.
 bool writeToHostFile(int handle, std::string_view bytes) {
+  runtime::HostSize before = runtime::hostFiles().size(handle);
   runtime::HostTransfer transfer =
       runtime::hostFiles().write(handle, std::span<const char>(bytes.data(), bytes.size()));
-  return transfer.error == runtime::DosError::none && transfer.count == bytes.size();
+  bool whole = transfer.error == runtime::DosError::none && transfer.count == bytes.size();
+  if (!whole && transfer.count > 0 && before.error == runtime::DosError::none)
+    runtime::hostFiles().truncate(handle, before.size);
+  return whole;
 }
 
 }  // namespace

@@ -25,11 +25,13 @@ class ListingOutput {
   // The pending text; lines are appended to it directly.
   runtime::Text& pending() { return pending_; }
 
-  // Writes the pending text out once it has grown to a block.
+  // Writes the pending text out once it has grown to a block; called after
+  // whole lines only, so that every block ends with a line end.
   void writeFullBlocks();
 
   // Writes what is pending and closes the file. False when any write fell
-  // short (a full disk, a broken pipe): what did not fit is lost.
+  // short (a full disk, a broken pipe): what did not fit is lost, and of a
+  // block that a file took only in part nothing is kept.
   bool finish();
 
  private:

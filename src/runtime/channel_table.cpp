@@ -46,13 +46,19 @@ DosError releaseChannel(Channel& channel) {
   return closed;
 }
 
-void writeForChannel(Channel& channel, std::span<const char> bytes) {
+FailureCode writeWhole(Channel& channel, std::span<const char> bytes) {
+  HostSize before = hostFiles().size(channel.handle);
   HostTransfer written = hostFiles().write(channel.handle, bytes);
-  if (written.error != DosError::none) raiseFailure(transferFailure(written.error));
-  if (written.count < bytes.size()) {
-    releaseChannel(channel);
-    raiseFailure(FailureCode::diskFull);
-  }
+  bool partial = written.count > 0 && written.count < bytes.size();
+  if (partial && before.error == DosError::none) hostFiles().truncate(channel.handle, before.size);
+  if (written.error != DosError::none) return transferFailure(written.error);
+  return written.count < bytes.size() ? FailureCode::diskFull : FailureCode::none;
+}
+
+void writeForChannel(Channel& channel, std::span<const char> bytes) {
+  FailureCode failure = writeWhole(channel, bytes);
+  if (failure == FailureCode::diskFull) releaseChannel(channel);
+  if (failure != FailureCode::none) raiseFailure(failure);
 }
 
 bool channelIsOpen(int channel) {

@@ -53,8 +53,15 @@ bool isOpenOnAnyChannel(const Text& canonical);
 // error.
 DosError releaseChannel(Channel& channel);
 
-// Writes `bytes` for `channel`. A short write closes the channel and raises
-// 61 "Disk full"; any other failure raises its code and leaves it open.
+// Writes `bytes` for `channel`; the failure code, none when every byte was
+// written. A write that the disk takes only in part (61 "Disk full", or an
+// error after some bytes) leaves the file no longer than it was: a fragment
+// of a list line would spoil the line appended after it, and a fragment of a
+// header record would lengthen a short message without marking it.
+FailureCode writeWhole(Channel& channel, std::span<const char> bytes);
+
+// writeWhole() that raises: a short write closes the channel and raises 61
+// "Disk full"; any other failure raises its code and leaves it open.
 void writeForChannel(Channel& channel, std::span<const char> bytes);
 
 }  // namespace kordu::runtime

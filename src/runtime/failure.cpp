@@ -86,10 +86,10 @@ std::string_view failureText(FailureCode code) {
   return "Unprintable error";
 }
 
-void markStep(ReportLine line, std::source_location where) {
+void markStep(ReportLine line, const char* sourceFile, unsigned sourceLine) {
   g_currentStep.line = line;
-  g_currentStepFile = where.file_name();
-  g_currentStep.location.offset = static_cast<std::uint16_t>(where.line() * 4u);
+  g_currentStepFile = sourceFile;
+  g_currentStep.location.offset = static_cast<std::uint16_t>(sourceLine * 4u);
 }
 
 StepPosition currentStep() {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string_view>
 
 namespace kordu::runtime {
@@ -65,8 +64,11 @@ struct StepPosition {
 
 // Marks the step that runs next: a failure raised before the next mark reports
 // this step's stretch and a code location fixed by where the mark stands in
-// the source.
-void markStep(ReportLine line, std::source_location where = std::source_location::current());
+// the source. The caller's place comes from the file and line builtins that
+// GCC and clang share: std::source_location is missing with clang 14 on
+// libstdc++, which the fuzz build uses.
+void markStep(ReportLine line, const char* sourceFile = __builtin_FILE(),
+              unsigned sourceLine = __builtin_LINE());
 
 // The position of the step marked last.
 StepPosition currentStep();

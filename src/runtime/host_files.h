@@ -174,6 +174,11 @@ class HostFiles {
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;
   virtual HostSize size(int handle) = 0;
+  // Cuts the file back to `size` bytes. A layer that cannot is left as it
+  // is and says so (accessDenied).
+  virtual DosError truncate(int /*handle*/, std::uint64_t /*size*/) {
+    return DosError::accessDenied;
+  }
   virtual DosError close(int handle) = 0;
   // The entries of the folder named by all but the last component that
   // match the last component as a DOS pattern ("*" fills its field, "?"

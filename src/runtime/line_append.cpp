@@ -46,15 +46,8 @@ void closeChannel(int number) {
   if (channel == nullptr) return;
   bool wrote = channel->kind != ChannelKind::lineInput;
   FailureCode pending = FailureCode::none;
-  if (channel->kind == ChannelKind::lineAppend && channel->count > 0) {
-    HostTransfer written =
-        hostFiles().write(channel->handle, std::span(channel->buffer.data(), channel->count));
-    if (written.error != DosError::none) {
-      pending = transferFailure(written.error);
-    } else if (written.count < channel->count) {
-      pending = FailureCode::diskFull;
-    }
-  }
+  if (channel->kind == ChannelKind::lineAppend && channel->count > 0)
+    pending = writeWhole(*channel, std::span(channel->buffer.data(), channel->count));
   DosError closed = releaseChannel(*channel);
   if (pending != FailureCode::none) raiseFailure(pending);
   if (wrote && closed != DosError::none) raiseFailure(transferFailure(closed));

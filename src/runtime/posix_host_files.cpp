@@ -195,6 +195,16 @@ HostSize PosixHostFiles::size(int handle) {
   return {DosError::none, static_cast<std::uint64_t>(facts.st_size)};
 }
 
+DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return DosError::accessDenied;
+  int cut;
+  do {
+    cut = ::ftruncate(handle, static_cast<off_t>(size));
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0 ? DosError::none : dosErrorOf(errno);
+}
+
 DosError PosixHostFiles::close(int handle) {
   int closed = ::close(handle);
   int closeErrno = errno;

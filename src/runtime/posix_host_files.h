@@ -34,6 +34,7 @@ class PosixHostFiles : public HostFiles {
   HostTransfer write(int handle, std::span<const char> bytes) override;
   DosError seek(int handle, std::uint64_t offset) override;
   HostSize size(int handle) override;
+  DosError truncate(int handle, std::uint64_t size) override;
   DosError close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;

@@ -306,6 +306,41 @@ TEST_F(HostFault, ListThatCannotBeWrittenLeavesTheRequestMarkedButUnlisted) {
   }
 }
 
+// A disk that takes part of a write takes none of it: a fragment of a name
+// left in the list ("1.m") would run into the name appended after it and
+// spoil that line for a later clean-up.
+TEST_F(HostFault, ShortWriteToTheListLeavesNoFragment) {
+  writeFile(netmail() / "marked.dat", "7.msg\r\n");
+  FolderSnapshot before = snapshotOf(netmail());
+
+  runWithFaults("write marked.dat full");
+  expectMessages(before, {{"1.msg", After::marked}, {"2.msg", After::marked}});
+  EXPECT_EQ(message("marked.dat"), "7.msg\r\n");
+
+  addMessage("3.msg", {.from = "Three"});
+  EXPECT_EQ(NetmailTest::linesOf(runKordu().output), concat({scanHeading(),
+                                                             processedRequestLines("One", "1.msg"),
+                                                             processedRequestLines("Two", "2.msg"),
+                                                             newRequestLines("Three", "3.msg"),
+                                                             {summary(1)}}));
+  EXPECT_EQ(message("marked.dat"), "7.msg\r\n3.msg\r\n");
+  EXPECT_EQ(NetmailTest::linesOf(runKordu({"KILL"}).output),
+            concat({cleanupHeading(), {"Killing netmail\\7.msg"}, killed("3.msg"), {total(1)}}));
+  EXPECT_EQ(fileNames(netmail()), (std::vector<std::string>{"5.msg"}));
+}
+
+// A header written back in part would lengthen a message shorter than the
+// record with zero bytes and leave it unmarked.
+TEST_F(HostFault, ShortWriteOfAHeaderLeavesAShortMessageAsItWas) {
+  std::string shortRequest = messageBytes({.from = "Short"}).substr(0, 60);
+  writeFile(netmail() / "3.msg", shortRequest);
+
+  runWithFaults("write 3.msg full");
+
+  EXPECT_EQ(message("3.msg"), shortRequest);
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n2.msg\r\n");
+}
+
 // The folder changes after the interpreter wrote the listing and before the
 // scan opens what it lists.
 TEST_F(HostFault, FolderThatChangesBetweenTheListingAndTheOpening) {

@@ -9,7 +9,6 @@
 // number of folders; a failure names the seed of its folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -17,14 +16,10 @@
 #include "support/netmail_fixture.h"
 #include "support/netmail_model.h"
 #include "support/screen_lines.h"
+#include "support/seeded_rounds.h"
 
 namespace kordu::testing {
 namespace {
-
-unsigned environmentNumber(const char* name, unsigned fallback) {
-  const char* value = std::getenv(name);
-  return value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
-}
 
 class RandomFolder {
  public:
@@ -242,11 +237,10 @@ class PropertyRound {
 class Property : public TempDirTest {};
 
 TEST_F(Property, ScanScanAndCleanupDoWhatTheModelSays) {
-  unsigned first = environmentNumber("KORDU_PROPERTY_SEED", 1);
-  unsigned rounds = environmentNumber("KORDU_PROPERTY_ROUNDS", 40);
-  for (unsigned seed = first; seed < first + rounds && !HasFailure(); ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed) + " (KORDU_PROPERTY_SEED=" + std::to_string(seed) +
-                 " KORDU_PROPERTY_ROUNDS=1 repeats it)");
+  for (const SeededRound& seeded : seededRounds("KORDU_PROPERTY", 40)) {
+    if (HasFailure()) break;
+    SCOPED_TRACE(seeded.trace);
+    unsigned seed = seeded.seed;
     PropertyRound round(dir / ("seed-" + std::to_string(seed)), seed);
     for (const char* step : {"first scan", "second scan", "clean-up"}) {
       SCOPED_TRACE(step);

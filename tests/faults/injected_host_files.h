@@ -41,6 +41,9 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
   runtime::DosError seek(int handle, std::uint64_t offset) override;
   runtime::HostSize size(int handle) override;
+  runtime::DosError truncate(int handle, std::uint64_t size) override {
+    return real_.truncate(handle, size);
+  }
   runtime::DosError close(int handle) override;
   runtime::DirectoryMatches findMatches(const runtime::DosPath& pattern,
                                         runtime::MatchKind kind) override;

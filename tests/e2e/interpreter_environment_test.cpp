@@ -1,0 +1,108 @@
+// The interpreter that a scan starts, as the environment names it: none
+// named, a name that starts nothing, a program that fails, and the
+// descriptors that the interpreter is handed.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/folder_snapshot.h"
+#include "support/netmail_fixture.h"
+
+namespace kordu::testing {
+namespace {
+
+class InterpreterEnvironment : public NetmailTest {
+ protected:
+  void SetUp() override {
+    NetmailTest::SetUp();
+    addMessage("1.msg");
+    addMessage("2.msg", {.to = "Sysop"});
+    before_ = snapshotOf(netmail());
+  }
+
+  std::string script(const std::string& name, const std::string& body, bool executable = true) {
+    std::filesystem::path path = dir / name;
+    writeFile(path, "#!/bin/sh\n" + body);
+    if (executable) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+  }
+
+  ProgramResult scanWith(std::optional<std::string> comspec) {
+    return runProgram({.workingDirectory = dir.path(), .environment = {{"COMSPEC", comspec}}});
+  }
+
+  // The report ends the run, and no message was touched.
+  void expectReportAndNothingChanged(const ProgramResult& result, const std::string& text) {
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_TRUE(std::regex_search(result.output, std::regex("\r\n" + text + " in line ")))
+        << result.output;
+    EXPECT_EQ(snapshotOf(netmail()), before_);
+  }
+
+  FolderSnapshot before_;
+};
+
+TEST_F(InterpreterEnvironment, WithoutComspecTheOwnInterpreterLists) {
+  ProgramResult result = scanWith(std::nullopt);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(message("1.msg"), markedCopy(before_.at("1.msg")));
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
+}
+
+// A name that starts nothing is 5, before any message is read. The names
+// that the rules refuse stand for a program that would list.
+TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
+  const std::string lister = KORDU_COMMAND_BINARY " \"$@\"\n";
+  std::string anotherDrive = "D:" + script("lister", lister);
+  script("lister|x", lister);
+  struct Case {
+    const char* what;
+    std::string comspec;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"a folder", dir.path().string()},
+      {"a file that may not run", script("plain", "exit 0\n", false)},
+      {"a refused name", (dir / "lister|x").string()},
+      {"wildcards", (dir / "liste?").string()},
+      {"on another drive", anotherDrive},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    expectReportAndNothingChanged(scanWith(test.comspec), "Illegal function call");
+    EXPECT_FALSE(exists("msg.txt"));
+  }
+}
+
+// The interpreter's exit status is not looked at: what counts is the listing
+// it leaves. Without one the scan ends with 53 and changes nothing.
+TEST_F(InterpreterEnvironment, InterpreterThatFailsWithoutAListing) {
+  for (const char* body : {"exit 3\n", "kill -9 $$\n", "echo oops >&2; exit 255\n"}) {
+    SCOPED_TRACE(body);
+    expectReportAndNothingChanged(scanWith(script("failing", body)), "File not found");
+  }
+}
+
+TEST_F(InterpreterEnvironment, InterpreterThatFailsAfterTheListingStillHasItScanned) {
+  ProgramResult result = scanWith(script("failing", KORDU_COMMAND_BINARY " \"$@\"; exit 7\n"));
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(message("1.msg"), markedCopy(before_.at("1.msg")));
+  EXPECT_EQ(message("2.msg"), before_.at("2.msg"));
+  EXPECT_FALSE(exists("msg.txt"));
+}
+
+// The interpreter gets standard input, output and error and nothing else:
+// no channel, listing or list that kordu holds. `ls` opens the descriptor
+// folder itself as the lowest free descriptor, 3; a stray one would push it
+// up and show beside it.
+TEST_F(InterpreterEnvironment, InterpreterInheritsOnlyTheStandardDescriptors) {
+  std::string recorder = script("recorder", "ls /proc/self/fd > \"" + (dir / "fds.txt").string() +
+                                                "\"\nexec " KORDU_COMMAND_BINARY " \"$@\"\n");
+  ProgramResult result = scanWith(recorder);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(readFile(dir / "fds.txt"), "0\n1\n2\n3\n");
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
+}
+
+}  // namespace
+}  // namespace kordu::testing
