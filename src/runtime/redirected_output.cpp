@@ -5,6 +5,12 @@
 namespace kordu::runtime {
 
 void RedirectedOutput::printLine(std::string_view text) {
+  // A line that may not fit behind the collected ones is started in an empty
+  // buffer: a program ended while the buffer is written out then leaves
+  // whole lines behind. Only a line longer than the buffer is written out in
+  // pieces.
+  std::size_t longest = 2 * text.size() + 2;
+  if (size_.load() + longest > buffer_.size()) flush();
   // The size is published before a flush and after the line end: the exit
   // guard sees only bytes that are complete.
   std::size_t used = size_.load();

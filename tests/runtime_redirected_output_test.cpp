@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/redirected_output.h"
+
+namespace kordu::runtime {
+namespace {
+
+// Records every piece that the output hands on, as a write() would see it.
+struct RecordedPieces {
+  std::vector<std::string> pieces;
+
+  RedirectedOutput::Sink sink() {
+    return [this](std::string_view bytes) { pieces.emplace_back(bytes); };
+  }
+  std::string all() const {
+    std::string joined;
+    for (const std::string& piece : pieces)
+      joined += piece;
+    return joined;
+  }
+};
+
+TEST(RedirectedOutputTest, LinesBecomeTheirBytesAndCrLf) {
+  RecordedPieces recorded;
+  RedirectedOutput output(recorded.sink());
+  output.printLine(std::string("a\rb\nc\0d", 7));
+  output.printLine("");
+  output.flush();
+  EXPECT_EQ(recorded.all(),
+            "a\r\nb\r\nc"
+            "d\r\n\r\n");
+}
+
+// A program ended between two pieces leaves what the pieces held: each one
+// must end with a whole line, also when the buffer fills up.
+TEST(RedirectedOutputTest, EveryPieceWrittenOutEndsWithAWholeLine) {
+  RecordedPieces recorded;
+  RedirectedOutput output(recorded.sink());
+  std::string expected;
+  for (int number = 1; number <= 2000; ++number) {
+    std::string line = "Resetting the recieved bit in " + std::to_string(number) + ".msg";
+    output.printLine(line);
+    expected += line + "\r\n";
+  }
+  output.flush();
+  ASSERT_GT(recorded.pieces.size(), 2u);
+  for (const std::string& piece : recorded.pieces)
+    EXPECT_TRUE(piece.ends_with("\r\n")) << "a piece of " << piece.size() << " bytes";
+  EXPECT_EQ(recorded.all(), expected);
+}
+
+TEST(RedirectedOutputTest, LineLongerThanTheBufferArrivesWholeInPieces) {
+  RecordedPieces recorded;
+  RedirectedOutput output(recorded.sink());
+  output.printLine("before");
+  std::string longLine(RedirectedOutput::kBufferSize * 2 + 5, 'x');
+  output.printLine(longLine);
+  output.printLine("after");
+  output.flush();
+  ASSERT_FALSE(recorded.pieces.empty());
+  EXPECT_EQ(recorded.pieces.front(), "before\r\n");
+  EXPECT_EQ(recorded.all(), "before\r\n" + longLine + "\r\nafter\r\n");
+}
+
+}  // namespace
+}  // namespace kordu::runtime
