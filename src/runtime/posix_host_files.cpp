@@ -51,10 +51,6 @@ bool hasWildcards(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
 }
 
-std::string_view lastName(const std::string& hostPath) {
-  return std::string_view(hostPath).substr(hostPath.rfind('/') + 1);
-}
-
 // Which entries a search shows: deletion finds files only, the listing files
 // and folders. Devices, FIFOs and sockets are never shown.
 bool shownAs(const struct stat& facts, MatchKind kind) {
@@ -75,17 +71,16 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   HostLookup folder = resolver_.resolveFolder(path);
   found.error = folder.error;
   if (found.error != DosError::none) return found;
-  found.folder = folder.hostPath;
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
-    found.hostPath.assign(1, '/');  // the root itself
-    found.error = dosErrorOf(probe(AT_FDCWD, found.hostPath.c_str()));
+    found.folder.assign(1, '/');  // the root itself
+    found.error = dosErrorOf(probe(AT_FDCWD, found.folder.c_str()));
     return found;
   }
-  HostLookup entry =
-      resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  found.folder = std::move(folder.hostPath);
   found.error = entry.error;
-  found.hostPath = std::move(entry.hostPath);
+  found.hostName = std::move(entry.name);
   return found;
 }
 
@@ -105,7 +100,7 @@ HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
   OpenFile& file = openFile(handle);
   file.position = 0;
   file.mode = facts.st_mode;
-  file.hostName = lastName(found.hostPath);
+  file.hostName = std::move(found.hostName);
   return {DosError::none, handle};
 }
 
@@ -224,7 +219,7 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
     return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
-  std::string_view hostName = lastName(found.hostPath);
+  const std::string& hostName = found.hostName;
   bool fitsListing = kind == MatchKind::filesOnly || shortNameOf(hostName).has_value();
   if (!shownAs(facts, kind) || !fitsListing) return {DosError::fileNotFound, {}};
   DirectoryMatches matches;
@@ -301,7 +296,7 @@ HostPath PosixHostFiles::resolve(const DosPath& path) {
     return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
-  return {DosError::none, std::move(found.hostPath)};
+  return {DosError::none, joinHostPath(found.folder, found.hostName)};
 }
 
 void PosixHostFiles::forgetResolvedNames() {

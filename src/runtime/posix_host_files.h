@@ -49,7 +49,7 @@ class PosixHostFiles : public HostFiles {
     DosError error = DosError::none;
     std::string folder;
     int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
-    std::string hostPath;
+    std::string hostName;         // of the last component; empty for the root
   };
   // What the layer keeps of an open handle.
   struct OpenFile {
