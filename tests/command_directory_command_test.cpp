@@ -66,6 +66,10 @@ class FakeHostFiles : public runtime::HostFiles {
     ADD_FAILURE() << "the listing deleted a file";
     return DosError::none;
   }
+  DosError removeOpened(const DosPath&, int) override {
+    ADD_FAILURE() << "the listing deleted a file";
+    return DosError::none;
+  }
   runtime::HostPath resolve(const DosPath&) override { return {DosError::pathNotFound, {}}; }
 };
 

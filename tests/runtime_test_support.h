@@ -129,6 +129,9 @@ class FaultyHostFiles : public runtime::HostFiles {
                            const runtime::DirectoryEntry& entry) override {
     return failing == Operation::remove ? error : real_.remove(pattern, entry);
   }
+  runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override {
+    return failing == Operation::remove ? error : real_.removeOpened(path, handle);
+  }
   runtime::HostPath resolve(const runtime::DosPath& path) override { return real_.resolve(path); }
 
  private:

@@ -3,6 +3,7 @@
 #include "formats/header_record.h"
 #include "runtime/channels.h"
 #include "runtime/failure.h"
+#include "runtime/file_start.h"
 
 namespace kordu::cleanup {
 namespace {
@@ -15,21 +16,21 @@ bool hasWildcards(const runtime::Text& listLine) {
   return listLine.find_first_of("*?") != runtime::Text::npos;
 }
 
-// A file that can be read and is no processed request now holds another
-// message. Anything else (gone, unreadable, a name the rules refuse) goes on
-// to the deletion, which reports its own failure.
-bool holdsAnotherMessage(const runtime::Text& path) {
-  std::optional<runtime::Text> start = runtime::readFileStart(path, formats::kHeaderRecordLength);
-  return start && !formats::isProcessedRequest(*start);
-}
-
 }  // namespace
 
+// A file that can be read and is no processed request now holds another
+// message, and is left alone. Anything else (gone, unreadable, a name the
+// rules refuse) goes on to the deletion by name, which reports its own
+// failure; a processed request is deleted through the opening that read it.
 bool deleteListedMessage(const runtime::Text& messageDirectory, const runtime::Text& listLine) {
   if (leavesMessageDirectory(listLine)) runtime::raiseFailure(runtime::FailureCode::badFileName);
   runtime::Text path = runtime::joinTexts({messageDirectory, "\\", listLine});
-  if (!hasWildcards(listLine) && holdsAnotherMessage(path)) return false;
-  return runtime::killFilesIfPresent(path);
+  if (hasWildcards(listLine)) return runtime::killFilesIfPresent(path);
+  runtime::FileStart start(path, formats::kHeaderRecordLength);
+  if (!start.bytes()) return runtime::killFilesIfPresent(path);
+  if (!formats::isProcessedRequest(*start.bytes())) return false;
+  start.kill();
+  return true;
 }
 
 }  // namespace kordu::cleanup

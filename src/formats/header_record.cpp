@@ -15,7 +15,8 @@ HeaderRecord defineHeaderFields(int channel) {
 }
 
 runtime::Text addresseePrefix(const runtime::Text& toName) {
-  return runtime::substring(runtime::upperCase(toName), 1, static_cast<int>(kAreafix.size()));
+  // Upper-casing goes letter by letter, so only the letters kept need it.
+  return runtime::upperCase(std::string_view(toName).substr(0, kAreafix.size()));
 }
 
 bool isAreafixRequest(const runtime::Text& toName) {

@@ -79,11 +79,6 @@ void killFiles(const Text& fileName);
 // exist) is no failure: returns false and deletes nothing.
 bool killFilesIfPresent(const Text& fileName);
 
-// Up to `byteCount` bytes from the start of an existing file, read without
-// creating or changing it; nullopt when the name is refused, the file is
-// missing or it cannot be opened for reading. Never raises.
-std::optional<Text> readFileStart(const Text& fileName, std::size_t byteCount);
-
 // Runs `commandText` through the command interpreter and waits for it.
 // 5 for a text over 124 characters or an interpreter that cannot start,
 // 7 when memory is short.

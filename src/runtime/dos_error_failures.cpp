@@ -50,4 +50,10 @@ FailureCode creationFailure(DosError error) {
   return condition != FailureCode::none ? condition : FailureCode::pathFileAccessError;
 }
 
+FailureCode deletionFailure(DosError error) {
+  if (error == DosError::accessDenied) return FailureCode::pathFileAccessError;
+  FailureCode condition = conditionFailure(error);
+  return condition != FailureCode::none ? condition : FailureCode::fileNotFound;
+}
+
 }  // namespace kordu::runtime

@@ -24,4 +24,8 @@ FailureCode openingFailure(DosError error, bool forLineInput);
 // folder has no room for the entry, the condition's code, else 75.
 FailureCode creationFailure(DosError error);
 
+// A deletion that failed: 75 for a refusal (read-only, a folder), the
+// condition's code, else 53.
+FailureCode deletionFailure(DosError error);
+
 }  // namespace kordu::runtime

@@ -189,6 +189,10 @@ class HostFiles {
   // accessDenied for a read-only file (also for root) or a folder,
   // sharingViolation while another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
+  // Deletes the file open as `handle`, which open() found for `path`, with
+  // the checks and errors of remove(), judged on what the opening learned of
+  // the file rather than by finding it again. The handle stays open.
+  virtual DosError removeOpened(const DosPath& path, int handle) = 0;
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;
   // Forgets what the layer remembers of folders within a run; called after

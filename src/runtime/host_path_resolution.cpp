@@ -104,17 +104,17 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
       folder.hostPath = known->second.hostPath;
       continue;
     }
-    HostLookup step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
-    if (step.error != DosError::none) return step;
-    folder.hostPath = step.hostPath;
-    folders_.emplace(std::move(key), KnownFolder{step.hostPath});
+    HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+    if (step.error != DosError::none) return {step.error, {}};
+    folder.hostPath = joinHostPath(folder.hostPath, step.name);
+    folders_.emplace(std::move(key), KnownFolder{folder.hostPath});
   }
   return folder;
 }
 
-HostLookup HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
-                                    NamePart part, const HostProbe& probe) {
-  auto failed = [part](int errnoValue) -> HostLookup {
+HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
+                                  NamePart part, const HostProbe& probe) {
+  auto failed = [part](int errnoValue) -> HostName {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
         {}};
@@ -137,7 +137,7 @@ HostLookup HostPathResolver::lookUp(const HostLookup& folder, std::string_view c
     probed = tried(*matching);
   }
   if (probed != 0) return failed(probed);
-  return {DosError::none, joinHostPath(folder.hostPath, name)};
+  return {DosError::none, std::move(name)};
 }
 
 // The first entry in byte order whose upper-cased name is `upper`, once the

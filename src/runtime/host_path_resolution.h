@@ -39,6 +39,11 @@ struct HostLookup {
   int folderHandle = AT_FDCWD;
 };
 
+struct HostName {
+  DosError error = DosError::none;
+  Text name;  // "12.msg"
+};
+
 // Tries one host name: `name` inside the folder `atFolder` is a descriptor
 // of, or a whole host path when `atFolder` is AT_FDCWD, as the *at() system
 // calls take them. Returns 0 when it stands for the entry sought (keeping
@@ -55,9 +60,10 @@ class HostPathResolver {
   HostLookup resolveFolder(const DosPath& path);
 
   // Looks `component` up in `folder` (as resolveFolder() found it), probing
-  // each spelling in turn.
-  HostLookup lookUp(const HostLookup& folder, std::string_view component, NamePart part,
-                    const HostProbe& probe);
+  // each spelling in turn; the host name of the entry found, which the
+  // caller joins to the folder's path only when it needs the whole path.
+  HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
+                  const HostProbe& probe);
 
   // The program created or deleted `hostName` in the folder of `path`.
   void noteCreated(const DosPath& path, const std::string& hostFolder, std::string_view hostName);

@@ -18,12 +18,6 @@ FailureCode searchFailure(DosError error) {
   return condition != FailureCode::none ? condition : FailureCode::fileNotFound;
 }
 
-FailureCode deletionFailure(DosError error) {
-  if (error == DosError::accessDenied) return FailureCode::pathFileAccessError;
-  FailureCode condition = conditionFailure(error);
-  return condition != FailureCode::none ? condition : FailureCode::fileNotFound;
-}
-
 // A failure on one match leaves the matches before it deleted.
 void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
   for (const DirectoryEntry& entry : matches) {

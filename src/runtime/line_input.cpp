@@ -45,7 +45,7 @@ bool isPlainByte(char byte) {
 std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
   const char* start = channel.buffer.data() + channel.position;
   const char* end = start + std::min(room, channel.count - channel.position);
-  const char* stop = std::find_if_not(start, end, isPlainByte);
+  const char* stop = std::find_if_not(start, end, [](char byte) { return isPlainByte(byte); });
   line.append(start, stop);
   channel.position += static_cast<std::size_t>(stop - start);
   return static_cast<std::size_t>(stop - start);

@@ -39,8 +39,8 @@ int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
 
 // DOS's read-only attribute: no write permission bit at all. Root could
 // write such a file; the program does not.
-bool isReadOnly(const struct stat& facts) {
-  return (facts.st_mode & 0222) == 0;
+bool isReadOnly(mode_t mode) {
+  return (mode & 0222) == 0;
 }
 
 bool noSpaceLeft(int errnoValue) {
@@ -49,10 +49,6 @@ bool noSpaceLeft(int errnoValue) {
 
 bool hasWildcards(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
-}
-
-std::string_view lastName(const std::string& hostPath) {
-  return std::string_view(hostPath).substr(hostPath.rfind('/') + 1);
 }
 
 // Which entries a search shows: deletion finds files only, the listing files
@@ -64,7 +60,7 @@ bool shownAs(const struct stat& facts, MatchKind kind) {
 
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
-  entries.add(hostName, isDirectory, isReadOnly(facts),
+  entries.add(hostName, isDirectory, isReadOnly(facts.st_mode),
               isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size), facts.st_mtim.tv_sec);
 }
 
@@ -75,17 +71,16 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   HostLookup folder = resolver_.resolveFolder(path);
   found.error = folder.error;
   if (found.error != DosError::none) return found;
-  found.folder = folder.hostPath;
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
-    found.hostPath.assign(1, '/');  // the root itself
-    found.error = dosErrorOf(probe(AT_FDCWD, found.hostPath.c_str()));
+    found.folder.assign(1, '/');  // the root itself
+    found.error = dosErrorOf(probe(AT_FDCWD, found.folder.c_str()));
     return found;
   }
-  HostLookup entry =
-      resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  found.folder = std::move(folder.hostPath);
   found.error = entry.error;
-  found.hostPath = std::move(entry.hostPath);
+  found.hostName = std::move(entry.name);
   return found;
 }
 
@@ -96,23 +91,26 @@ HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
     return handle < 0 ? errno : 0;
   });
   if (found.error != DosError::none) return {found.error, -1};
-  DosError admitted = admit(handle, access);
+  struct stat facts;
+  DosError admitted = admit(handle, access, facts);
   if (admitted != DosError::none) {
     close(handle);
     return {admitted, -1};
   }
-  positionOf(handle) = 0;
+  OpenFile& file = openFile(handle);
+  file.position = 0;
+  file.mode = facts.st_mode;
+  file.hostName = std::move(found.hostName);
   return {DosError::none, handle};
 }
 
 // The checks that follow a successful open: only regular files are files
 // here, the read-only rule holds for root too, and another program's lock
 // refuses the open.
-DosError PosixHostFiles::admit(int handle, Access access) {
-  struct stat facts;
+DosError PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
   if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode)) return DosError::accessDenied;
-  if (access != Access::read && isReadOnly(facts)) return DosError::accessDenied;
+  if (access != Access::read && isReadOnly(facts.st_mode)) return DosError::accessDenied;
   if (!locks_.admit(handle, facts, access)) return DosError::sharingViolation;
   return DosError::none;
 }
@@ -142,7 +140,8 @@ DosError PosixHostFiles::create(const DosPath& path) {
 }
 
 DosError PosixHostFiles::emptyExisting(int handle) {
-  DosError admitted = admit(handle, Access::write);
+  struct stat facts;
+  DosError admitted = admit(handle, Access::write, facts);
   if (admitted != DosError::none) return admitted;
   return ::ftruncate(handle, 0) == 0 ? DosError::none : dosErrorOf(errno);
 }
@@ -183,10 +182,10 @@ DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
   return DosError::none;
 }
 
-std::uint64_t& PosixHostFiles::positionOf(int handle) {
+PosixHostFiles::OpenFile& PosixHostFiles::openFile(int handle) {
   auto index = static_cast<std::size_t>(handle);
-  if (index >= positions_.size()) positions_.resize(index + 1, 0);
-  return positions_[index];
+  if (index >= openFiles_.size()) openFiles_.resize(index + 1);
+  return openFiles_[index];
 }
 
 HostSize PosixHostFiles::size(int handle) {
@@ -230,7 +229,7 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
     return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
-  std::string_view hostName = lastName(found.hostPath);
+  const std::string& hostName = found.hostName;
   bool fitsListing = kind == MatchKind::filesOnly || shortNameOf(hostName).has_value();
   if (!shownAs(facts, kind) || !fitsListing) return {DosError::fileNotFound, {}};
   DirectoryMatches matches;
@@ -258,6 +257,9 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const s
   return matches;
 }
 
+// Only a regular file that may be written is opened, to ask about another
+// program's lock: opening a device could act on it. A file that cannot be
+// opened to ask has no lock.
 DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& entry) {
   HostLookup folder = resolver_.resolveFolder(pattern);
   if (folder.error != DosError::none) return folder.error;
@@ -265,25 +267,37 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
   const char* name = entry.hostName.c_str();
   if (folder.folderHandle == AT_FDCWD)
     name = (byPath = joinHostPath(folder.hostPath, name)).c_str();
-  DosError removed = removeChecked(folder.folderHandle, name);
-  if (removed == DosError::none) resolver_.noteRemoved(pattern, folder.hostPath, entry.hostName);
-  return removed;
-}
-
-// Only a regular file that may be written is opened, to ask about another
-// program's lock: opening a device could act on it. A file that cannot be
-// opened to ask has no lock.
-DosError PosixHostFiles::removeChecked(int atFolder, const char* name) {
   struct stat facts;
-  if (::fstatat(atFolder, name, &facts, 0) != 0) return dosErrorOf(errno);
-  if (!S_ISREG(facts.st_mode) || isReadOnly(facts)) return DosError::accessDenied;
-  int handle = openRetrying(atFolder, name, O_RDONLY | kOpenFlags);
+  if (::fstatat(folder.folderHandle, name, &facts, 0) != 0) return dosErrorOf(errno);
+  if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
+  int handle = openRetrying(folder.folderHandle, name, O_RDONLY | kOpenFlags);
   if (handle >= 0) {
     bool locked = lockedByAnotherProgram(handle);
     ::close(handle);
     if (locked) return DosError::sharingViolation;
   }
-  return ::unlinkat(atFolder, name, 0) == 0 ? DosError::none : dosErrorOf(errno);
+  return unlinkFound(pattern, folder, entry.hostName);
+}
+
+// open() admitted only a regular file; the lock of our own handle is no
+// conflict for the question asked on it.
+DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
+  HostLookup folder = resolver_.resolveFolder(path);
+  if (folder.error != DosError::none) return folder.error;
+  const OpenFile& file = openFile(handle);
+  if (isReadOnly(file.mode)) return DosError::accessDenied;
+  if (lockedByAnotherProgram(handle)) return DosError::sharingViolation;
+  return unlinkFound(path, folder, file.hostName);
+}
+
+DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& folder,
+                                     const std::string& hostName) {
+  int unlinked = folder.folderHandle == AT_FDCWD
+                     ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
+                     : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
+  if (unlinked != 0) return dosErrorOf(errno);
+  resolver_.noteRemoved(path, folder.hostPath, hostName);
+  return DosError::none;
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
@@ -292,7 +306,7 @@ HostPath PosixHostFiles::resolve(const DosPath& path) {
     return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
   });
   if (found.error != DosError::none) return {found.error, {}};
-  return {DosError::none, std::move(found.hostPath)};
+  return {DosError::none, joinHostPath(found.folder, found.hostName)};
 }
 
 void PosixHostFiles::forgetResolvedNames() {

@@ -9,10 +9,13 @@
 //
 // The layer keeps each handle's file position itself and reads and writes
 // at it (pread, pwrite): a seek costs no system call, and reading a record
-// right after opening or after a seek costs one.
+// right after opening or after a seek costs one. It also keeps what the
+// opening learned (the host name, the permission bits), so that deleting an
+// open file costs its lock question and the unlink.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +41,7 @@ class PosixHostFiles : public HostFiles {
   DosError close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
+  DosError removeOpened(const DosPath& path, int handle) override;
   HostPath resolve(const DosPath& path) override;
   void forgetResolvedNames() override;
 
@@ -46,20 +50,27 @@ class PosixHostFiles : public HostFiles {
     DosError error = DosError::none;
     std::string folder;
     int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
-    std::string hostPath;
+    std::string hostName;         // of the last component; empty for the root
+  };
+  // What the layer keeps of an open handle.
+  struct OpenFile {
+    std::uint64_t position = 0;
+    mode_t mode = 0;
+    std::string hostName;  // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
-  DosError admit(int handle, Access access);
+  DosError admit(int handle, Access access, struct stat& facts);
   DosError emptyExisting(int handle);
-  DosError removeChecked(int atFolder, const char* name);
-  std::uint64_t& positionOf(int handle);
+  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
+  OpenFile& openFile(int handle);
+  std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,
                                    MatchKind kind);
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;
-  std::vector<std::uint64_t> positions_;  // by handle
+  std::vector<OpenFile> openFiles_;  // by handle
 };
 
 }  // namespace kordu::runtime

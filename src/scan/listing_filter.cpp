@@ -1,41 +1,36 @@
 #include "scan/listing_filter.h"
 
+#include <algorithm>
+
 namespace kordu::scan {
 namespace {
 
-bool isDigit(const runtime::Text& column) {
-  return column.size() == 1 && column[0] >= '0' && column[0] <= '9';
+bool isDigit(char column) {
+  return column >= '0' && column <= '9';
 }
 
-// Lines that name another message through stray digits ("2A5", "1 2") are
-// not taken: opening 25.msg or 12.msg instead could delete a request that
-// this scan has just marked.
-bool continuesNumber(bool& inBlanks, const runtime::Text& column) {
-  if (!inBlanks && isDigit(column)) return true;
-  if (column.empty() || column == " ") {
-    inBlanks = true;
-    return true;
-  }
-  return false;
+// Every name column is judged as a number would be, so a "%" among them
+// fails the line whatever stands around it.
+void judgeColumns(std::string_view columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    runtime::digitValue(columns.substr(i, 1));
 }
 
 }  // namespace
 
+// Lines that name another message through stray digits ("2A5", "1 2") are
+// not taken: opening 25.msg or 12.msg instead could delete a request that
+// this scan has just marked.
 std::optional<runtime::Text> messageFileNameOf(const runtime::Text& listingLine) {
-  double first = runtime::digitValue(runtime::substring(listingLine, 1, 1));
+  std::string_view columns = std::string_view(listingLine).substr(0, kNameColumns);
+  double first = runtime::digitValue(columns.substr(0, 1));
   if (!(first > 0 && first <= 9)) return std::nullopt;
-
-  runtime::Text MessageNumber;
-  bool isNumber = true;
-  bool inBlanks = false;
-  for (int column = 1; column <= kNameColumns; ++column) {
-    runtime::Text character = runtime::substring(listingLine, column, 1);
-    runtime::digitValue(character);
-    if (isDigit(character)) MessageNumber += character;
-    isNumber = isNumber && continuesNumber(inBlanks, character);
-  }
-  if (!isNumber) return std::nullopt;
-  return runtime::joinText(MessageNumber, ".msg");
+  judgeColumns(columns);
+  std::string_view number = columns.substr(
+      0, std::find_if_not(columns.begin(), columns.end(), isDigit) - columns.begin());
+  std::string_view rest = columns.substr(number.size());
+  if (rest.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
+  return runtime::joinText(number, ".msg");
 }
 
 }  // namespace kordu::scan

@@ -23,8 +23,9 @@ const Text& currentEntry(const ScanRun& run) {
 }
 
 void blankRow(int row) {
+  static const Text kBlanks = runtime::repeatChar(kBlankedColumns, " ");
   runtime::locate(row, 1);
-  runtime::printLine(runtime::repeatChar(kBlankedColumns, " "));
+  runtime::printLine(kBlanks);
   runtime::locate(row, 1);
 }
 

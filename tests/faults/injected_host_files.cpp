@@ -113,4 +113,10 @@ DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
   return fault ? fault->error : real_.remove(pattern, entry);
 }
 
+// A deletion through an open handle meets the faults of a deletion by name.
+DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handle) {
+  const InjectedFault* fault = faultForHandle("remove", handle);
+  return fault ? fault->error : real_.removeOpened(path, handle);
+}
+
 }  // namespace kordu::testing

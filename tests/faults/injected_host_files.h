@@ -4,8 +4,8 @@
 // A fault names an operation, a file (its last name component, any letter
 // case) and what the operation then reports: a DOS error value, or "full",
 // a write that takes only the first half of its bytes, as a full disk does.
-// Operations on a handle (read, write, seek, size, close) fail for the handle
-// that open() gave for that file.
+// Operations on a handle (read, write, seek, size, close, and remove through
+// an open handle) fail for the handle that open() gave for that file.
 #pragma once
 
 #include <map>
@@ -49,6 +49,7 @@ class InjectedHostFiles : public runtime::HostFiles {
                                         runtime::MatchKind kind) override;
   runtime::DosError remove(const runtime::DosPath& pattern,
                            const runtime::DirectoryEntry& entry) override;
+  runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override;
   runtime::HostPath resolve(const runtime::DosPath& path) override { return real_.resolve(path); }
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
 
