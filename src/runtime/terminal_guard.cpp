@@ -96,6 +96,10 @@ void forgetChangedModes() {
 }
 
 void leaveTerminal() {
+  // A signal during the normal exit's writes would find the way out taken
+  // and end the program with the collected lines half written or lost, so
+  // it waits until they are out. The handler runs with them held already.
+  GuardedSignalsBlocked blocked;
   if (g_left.exchange(true)) return;
   writePendingOutput();
   const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];

@@ -38,8 +38,10 @@ void setPendingOutput(const char* data, const std::atomic<std::size_t>* size);
 void noteChangedModes(int fd, const termios& saved);
 void forgetChangedModes();
 
-// Takes the way out now: pending output, leaving sequence, terminal modes.
-// Only the first call does anything.
+// Takes the way out now: pending output, leaving sequence, terminal modes,
+// with the guarded signals held back until they are written, so that a
+// signal arriving during the normal exit's writes loses none of them. Only
+// the first call does anything.
 void leaveTerminal();
 
 // Holds the guarded signals back for its lifetime, so that the guard never

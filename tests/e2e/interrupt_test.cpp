@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <set>
 
+#include "runtime/redirected_output.h"
 #include "runtime/text.h"
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
+#include "support/tmux_session.h"
 
 namespace kordu::testing {
 namespace {
@@ -57,6 +59,14 @@ bool hasByte186Marker(const std::filesystem::path& file) {
   return marked;
 }
 
+// Puts `folder` back as `snapshot` holds it.
+void restoreFolder(const std::filesystem::path& folder, const FolderSnapshot& snapshot) {
+  for (const auto& [name, bytes] : snapshotOf(folder))
+    std::filesystem::remove(folder / name);
+  for (const auto& [name, bytes] : snapshot)
+    writeFile(folder / name, bytes);
+}
+
 class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
@@ -77,13 +87,6 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
       return runtime::upperCase(a) < runtime::upperCase(b);
     });
     return names;
-  }
-
-  void restoreMessageFolder(const FolderSnapshot& snapshot) {
-    for (const auto& [name, bytes] : snapshotOf(netmail()))
-      std::filesystem::remove(netmail() / name);
-    for (const auto& [name, bytes] : snapshot)
-      writeFile(netmail() / name, bytes);
   }
 
   // Runs kordu with `tail` and ends it with the test's signal at `point`;
@@ -273,6 +276,8 @@ std::string signalName(const ::testing::TestParamInfo<int>& info) {
       return "SIGINT";
     case SIGTERM:
       return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
     default:
       return "SIGKILL";
   }
@@ -283,7 +288,7 @@ TEST_P(Interrupted, ScanLeavesEveryMessageAsItWasOrMarked) {
   int endedBySignal = 0;
   for (const Interruption& point : kInterruptions) {
     SCOPED_TRACE(describe(point));
-    restoreMessageFolder(start);
+    restoreFolder(netmail(), start);
 
     endedBySignal += interrupt({}, point, [&](int k) { return newRequestMarked(k); });
     expectScanLeftEveryMessageWhole();
@@ -301,7 +306,7 @@ TEST_P(Interrupted, CleanupDeletesOnlyListedRequestsInListOrder) {
   int endedBySignal = 0;
   for (const Interruption& point : kInterruptions) {
     SCOPED_TRACE(describe(point));
-    restoreMessageFolder(scanned);
+    restoreFolder(netmail(), scanned);
 
     endedBySignal += interrupt({"KILL"}, point, [&](int k) { return listedRequestDeleted(k); });
     expectCleanupLeftEveryMessageWhole(scanned.at("marked.dat"));
@@ -313,6 +318,52 @@ TEST_P(Interrupted, CleanupDeletesOnlyListedRequestsInListOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGKILL),
                          signalName);
+
+// A scan that has done its work and waits in its last write, the one of the
+// lines collected since the buffer was last written out, because nobody has
+// read its output yet (a pipe into a program slow to start). A signal then
+// ends it only once every line is out.
+class InterruptedInTheLastWrite : public NetmailTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // Far less than the pipe's usual capacity, so that the collected lines
+  // do not fit and the scan waits for the reader.
+  static constexpr int kPipeBytes = 4096;
+  static constexpr int kRequestCount = 60;
+
+  void SetUp() override {
+    NetmailTest::SetUp();
+    for (int number = 1; number <= kRequestCount; ++number)
+      addMessage(std::to_string(number) + ".msg", {.from = "Sender " + std::to_string(number)});
+  }
+
+  bool everyRequestListed() const {
+    return exists("marked.dat") &&
+           linesOf(message("marked.dat")).size() == static_cast<std::size_t>(kRequestCount);
+  }
+};
+
+TEST_P(InterruptedInTheLastWrite, EndsWithEveryLineWritten) {
+  FolderSnapshot start = snapshotOf(netmail());
+  ProgramResult interrupted;
+  {
+    RunningProgram program({.workingDirectory = dir.path(), .pipeBytes = kPipeBytes});
+    // Its work done, the scan can sleep only in that write.
+    ASSERT_TRUE(waitUntil([&] { return everyRequestListed() && processSleeps(program.pid()); }))
+        << "the scan never waited for its output to be read";
+    program.signalGroup(GetParam());
+    interrupted = program.finish();
+    EXPECT_EQ(program.endingSignal(), GetParam());
+  }
+  restoreFolder(netmail(), start);
+  std::string whole = runKordu().output;
+  ASSERT_GT(whole.size(), static_cast<std::size_t>(kPipeBytes));
+  // Shorter than the buffer: everything after the listing is that one write.
+  ASSERT_LT(whole.size(), runtime::RedirectedOutput::kBufferSize);
+  EXPECT_EQ(interrupted.output, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedInTheLastWrite,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
 
 }  // namespace
 }  // namespace kordu::testing
