@@ -7,10 +7,14 @@ namespace {
 
 constexpr std::string_view kNotInShortNames = " \"*+,./:;<=>?[\\]|";
 
-bool fitsShortName(char c) {
-  return static_cast<unsigned char>(c) >= 0x20 &&
-         kNotInShortNames.find(c) == std::string_view::npos;
-}
+// Every listed name passes each of its characters through this test, so it is
+// one look-up rather than a search of the forbidden characters.
+constexpr std::array<bool, 256> kFitsShortName = [] {
+  std::array<bool, 256> fits{};
+  for (std::size_t byte = 0x20; byte < fits.size(); ++byte)
+    fits[byte] = kNotInShortNames.find(static_cast<char>(byte)) == std::string_view::npos;
+  return fits;
+}();
 
 char upperByte(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -18,9 +22,12 @@ char upperByte(char c) {
 
 // Copies one field of a name, upper-cased and blank-padded to `width`.
 bool copyNameField(std::string_view text, char* field, std::size_t width) {
-  if (text.size() > width || !std::all_of(text.begin(), text.end(), fitsShortName)) return false;
-  std::fill(field, field + width, ' ');
-  std::transform(text.begin(), text.end(), field, upperByte);
+  if (text.size() > width) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!kFitsShortName[static_cast<unsigned char>(text[i])]) return false;
+    field[i] = upperByte(text[i]);
+  }
+  std::fill(field + text.size(), field + width, ' ');
   return true;
 }
 
