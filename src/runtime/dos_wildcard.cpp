@@ -2,19 +2,13 @@
 
 #include <algorithm>
 
+#include "runtime/byte_set.h"
+
 namespace kordu::runtime {
 namespace {
 
-constexpr std::string_view kNotInShortNames = " \"*+,./:;<=>?[\\]|";
-
-// Every listed name passes each of its characters through this test, so it is
-// one look-up rather than a search of the forbidden characters.
-constexpr std::array<bool, 256> kFitsShortName = [] {
-  std::array<bool, 256> fits{};
-  for (std::size_t byte = 0x20; byte < fits.size(); ++byte)
-    fits[byte] = kNotInShortNames.find(static_cast<char>(byte)) == std::string_view::npos;
-  return fits;
-}();
+// Also every byte below 20h.
+constexpr ByteSet kNotInShortNames(" \"*+,./:;<=>?[\\]|", true);
 
 char upperByte(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -24,7 +18,7 @@ char upperByte(char c) {
 bool copyNameField(std::string_view text, char* field, std::size_t width) {
   if (text.size() > width) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!kFitsShortName[static_cast<unsigned char>(text[i])]) return false;
+    if (kNotInShortNames.contains(text[i])) return false;
     field[i] = upperByte(text[i]);
   }
   std::fill(field + text.size(), field + width, ' ');
