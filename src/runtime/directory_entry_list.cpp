@@ -138,14 +138,12 @@ void DirectoryEntryList::sortInMemory() {
 // Without a temporary file the entries stay in memory, as many as they are.
 void DirectoryEntryList::writeRun() {
   sortInMemory();
-  std::vector<SpilledEntry> run;
-  run.reserve(packed_.size());
-  for (const Packed& packed : packed_) {
-    run.push_back(
-        SpilledEntry{packed.size, packed.modifiedSeconds, packed.flags, Text(nameOf(packed))});
-  }
   if (!runs_) runs_ = std::make_unique<SortedRunFile>();
-  if (!runs_->writeRun(run)) {
+  bool written = runs_->writeRun(packed_.size(), [this](std::size_t index) {
+    const Packed& packed = packed_[index];
+    return SpilledEntry{packed.size, packed.modifiedSeconds, packed.flags, Text(nameOf(packed))};
+  });
+  if (!written) {
     runsRefused_ = true;
     if (runs_->empty()) runs_.reset();
     return;
