@@ -62,9 +62,11 @@ struct DirectoryEntryList::Merge {
     }
   }
 
+  bool spent() const { return queue.empty(); }
+
   // The first entry, or nothing when every source is spent.
   std::optional<DirectoryEntry> current() const {
-    if (queue.empty()) return std::nullopt;
+    if (spent()) return std::nullopt;
     std::size_t source = queue.top();
     if (source < readers.size()) {
       const SpilledEntry& head = heads[source];
@@ -101,7 +103,7 @@ DirectoryEntryList::Iterator& DirectoryEntryList::Iterator::operator++() {
   if (merge_) {
     merge_->pop();
     // A run that can no longer be read ends the pass early.
-    if (!merge_->current()) index_ = list_->size() - 1;
+    if (merge_->spent()) index_ = list_->size() - 1;
   }
   ++index_;
   return *this;
@@ -136,14 +138,12 @@ void DirectoryEntryList::sortInMemory() {
 // Without a temporary file the entries stay in memory, as many as they are.
 void DirectoryEntryList::writeRun() {
   sortInMemory();
-  std::vector<SpilledEntry> run;
-  run.reserve(packed_.size());
-  for (const Packed& packed : packed_) {
-    run.push_back(
-        SpilledEntry{packed.size, packed.modifiedSeconds, packed.flags, Text(nameOf(packed))});
-  }
   if (!runs_) runs_ = std::make_unique<SortedRunFile>();
-  if (!runs_->writeRun(run)) {
+  bool written = runs_->writeRun(packed_.size(), [this](std::size_t index) {
+    const Packed& packed = packed_[index];
+    return SpilledEntry{packed.size, packed.modifiedSeconds, packed.flags, Text(nameOf(packed))};
+  });
+  if (!written) {
     runsRefused_ = true;
     if (runs_->empty()) runs_.reset();
     return;

@@ -15,6 +15,8 @@ unsigned char upperByte(char c) {
 int compareUpperCased(std::string_view a, std::string_view b) {
   std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
+    // Sorting a folder compares mostly names that share their first bytes.
+    if (a[i] == b[i]) continue;
     int difference = upperByte(a[i]) - upperByte(b[i]);
     if (difference != 0) return difference;
   }

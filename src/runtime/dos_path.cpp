@@ -6,18 +6,20 @@
 #include <climits>
 #include <optional>
 
+#include "runtime/byte_set.h"
+
 namespace kordu::runtime {
 namespace {
 
-constexpr std::string_view kForbiddenCharacters = "\"+,:;<=>[]|";
+// Also every byte below 20h.
+constexpr ByteSet kForbiddenCharacters("\"+,:;<=>[]|", true);
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
 bool isForbidden(char c) {
-  return static_cast<unsigned char>(c) < 0x20 ||
-         kForbiddenCharacters.find(c) != std::string_view::npos;
+  return kForbiddenCharacters.contains(c);
 }
 
 bool isWildcard(char c) {

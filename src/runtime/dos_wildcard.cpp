@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "runtime/byte_set.h"
+
 namespace kordu::runtime {
 namespace {
 
-constexpr std::string_view kNotInShortNames = " \"*+,./:;<=>?[\\]|";
-
-bool fitsShortName(char c) {
-  return static_cast<unsigned char>(c) >= 0x20 &&
-         kNotInShortNames.find(c) == std::string_view::npos;
-}
+// Also every byte below 20h.
+constexpr ByteSet kNotInShortNames(" \"*+,./:;<=>?[\\]|", true);
 
 char upperByte(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -18,9 +16,12 @@ char upperByte(char c) {
 
 // Copies one field of a name, upper-cased and blank-padded to `width`.
 bool copyNameField(std::string_view text, char* field, std::size_t width) {
-  if (text.size() > width || !std::all_of(text.begin(), text.end(), fitsShortName)) return false;
-  std::fill(field, field + width, ' ');
-  std::transform(text.begin(), text.end(), field, upperByte);
+  if (text.size() > width) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (kNotInShortNames.contains(text[i])) return false;
+    field[i] = upperByte(text[i]);
+  }
+  std::fill(field + text.size(), field + width, ' ');
   return true;
 }
 

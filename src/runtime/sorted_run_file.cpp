@@ -80,14 +80,15 @@ bool SortedRunFile::openFile() {
   return handle_ >= 0;
 }
 
-bool SortedRunFile::writeRun(const std::vector<SpilledEntry>& run) {
+bool SortedRunFile::writeRun(std::size_t count,
+                             const std::function<SpilledEntry(std::size_t)>& entryAt) {
   if (!openFile()) return false;
   constexpr std::size_t kWriteBlock = 64 * 1024;
   std::string block;
   block.reserve(kWriteBlock + kMaxRecord);
   std::uint64_t offset = size_;
-  for (const SpilledEntry& entry : run) {
-    appendRecord(block, entry);
+  for (std::size_t index = 0; index < count; ++index) {
+    appendRecord(block, entryAt(index));
     if (block.size() < kWriteBlock) continue;
     if (!writeAt(handle_, block, offset)) return false;
     offset += block.size();

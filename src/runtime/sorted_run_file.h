@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,11 @@ class SortedRunFile {
   SortedRunFile& operator=(const SortedRunFile&) = delete;
   ~SortedRunFile();
 
-  // Writes one run of entries, which the caller gives in DOS order. False
-  // when the temporary file cannot be made or written; the run is then not
-  // kept, and the caller keeps its entries in memory.
-  bool writeRun(const std::vector<SpilledEntry>& run);
+  // Writes one run of `count` entries, entryAt(0) to entryAt(count - 1), which
+  // the caller gives in DOS order, one at a time: the run is never held whole
+  // a second time. False when the temporary file cannot be made or written;
+  // the run is then not kept, and the caller keeps its entries in memory.
+  bool writeRun(std::size_t count, const std::function<SpilledEntry(std::size_t)>& entryAt);
 
   bool empty() const { return runs_.empty(); }
 
