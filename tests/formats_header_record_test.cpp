@@ -7,7 +7,7 @@ namespace kordu::formats {
 namespace {
 
 using testing::messageBytes;
-using testing::MessageSpec;
+using testing::MessageFields;
 
 TEST(HeaderRecord, FieldWidthsCoverTheRecord) {
   int total = 0;

@@ -14,7 +14,7 @@ namespace {
 using testing::fileNames;
 using testing::makeReadOnly;
 using testing::messageBytes;
-using testing::MessageSpec;
+using testing::MessageFields;
 using testing::readFile;
 using testing::writeFile;
 

@@ -22,7 +22,7 @@ struct ShownRow {
 
 struct ScreenCase {
   const char* name;
-  std::vector<std::pair<std::string, MessageSpec>> messages;
+  std::vector<std::pair<std::string, MessageFields>> messages;
   std::string processedList;  // marked.dat, when not empty
   std::string arguments;
   std::vector<ShownRow> shown;  // every other row below row 1 is blank
@@ -112,8 +112,8 @@ void expectTitleRow(const Screen& screen) {
 
 TEST_P(TerminalScreen, RunLeavesItsScreenAndShowsTheCursorAtTheModelsCursor) {
   const ScreenCase& screenCase = GetParam();
-  for (const auto& [name, spec] : screenCase.messages)
-    addMessage(name, spec);
+  for (const auto& [name, fields] : screenCase.messages)
+    addMessage(name, fields);
   if (!screenCase.processedList.empty()) {
     writeFile(netmail() / "marked.dat", screenCase.processedList);
   }

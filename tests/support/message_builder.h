@@ -6,7 +6,7 @@
 
 namespace kordu::testing {
 
-struct MessageSpec {
+struct MessageFields {
   std::string from = "Sysop Tester";
   std::string to = "AREAFIX";
   std::string subject = "password";
@@ -16,6 +16,6 @@ struct MessageSpec {
 };
 
 // The bytes of a message file: FTS-0001 header fields, then the text and NUL.
-std::string messageBytes(const MessageSpec& spec);
+std::string messageBytes(const MessageFields& fields);
 
 }  // namespace kordu::testing

@@ -7,8 +7,8 @@ void NetmailTest::SetUp() {
   writeFile(dir / "kordu.cfg", "netmail\r\n");
 }
 
-void NetmailTest::addMessage(const std::string& name, const MessageSpec& spec) {
-  writeFile(netmail() / name, messageBytes(spec));
+void NetmailTest::addMessage(const std::string& name, const MessageFields& fields) {
+  writeFile(netmail() / name, messageBytes(fields));
 }
 
 bool NetmailTest::exists(const std::string& name) const {

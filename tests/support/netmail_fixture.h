@@ -17,7 +17,7 @@ class NetmailTest : public TempDirTest {
   void SetUp() override;
 
   std::filesystem::path netmail() const { return dir / "netmail"; }
-  void addMessage(const std::string& name, const MessageSpec& spec = {});
+  void addMessage(const std::string& name, const MessageFields& fields = {});
   std::string message(const std::string& name) const { return readFile(netmail() / name); }
   bool exists(const std::string& name) const;
   // Runs kordu in the run folder with output redirected.
