@@ -6,6 +6,7 @@
 
 #include "runtime/failure_trap.h"
 #include "runtime/screen_model.h"
+#include "runtime_test_support.h"
 
 namespace kordu::runtime {
 namespace {
@@ -31,14 +32,7 @@ void expectPlaced(const ScreenModel& screen, const std::vector<Placed>& expected
   }
 }
 
-FailureCode failureOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return FailureCode::none;
-}
+using testing::failureOf;
 
 std::string digits(std::size_t count) {
   std::string text;
@@ -302,7 +296,7 @@ TEST_F(ScreenModelTest, LocateAcceptsOnlyScreenPositions) {
                         {1, 81, false},  {1, 0, false},   {-1, 1, false}, {256, 1, false},
                         {1, 256, false}, {1, -300, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.row << ", " << c.column);
+    SCOPED_TRACE(::testing::Message() << c.row << ", " << c.column);
     screen.locate(12, 34);
     FailureCode code = failureOf([&] { screen.locate(c.row, c.column); });
     if (c.accepted) {
@@ -324,7 +318,7 @@ TEST_F(ScreenModelTest, SetColourGivesTheAttributeOrFails) {
   const Case cases[] = {{7, 0, 0x07}, {14, 1, 0x1E}, {16, 0, 0x80}, {31, 15, 0xFF}, {12, 9, 0x1C},
                         {32, 0, -1},  {7, 16, -1},   {-1, 0, -1},   {7, -1, -1},    {256, 0, -1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.foreground << " on " << c.background);
+    SCOPED_TRACE(::testing::Message() << c.foreground << " on " << c.background);
     screen.setColour(10, 0);
     FailureCode code = failureOf([&] { screen.setColour(c.foreground, c.background); });
     if (c.attribute >= 0) {

@@ -4,18 +4,12 @@
 
 #include "runtime/failure_trap.h"
 #include "runtime/text.h"
+#include "runtime_test_support.h"
 
 namespace kordu::runtime {
 namespace {
 
-FailureCode failureOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const Failure& failure) {
-    return failure.code();
-  }
-  return FailureCode::none;
-}
+using testing::failureOf;
 
 class TextOperations : public ::testing::Test {
  protected:
