@@ -4,7 +4,7 @@
 
 #include "command/directory_command.h"
 #include "command/listing_output.h"
-#include "runtime/host_files.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::command {
 namespace {

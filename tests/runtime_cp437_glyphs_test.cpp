@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/cp437_glyphs.h"
+#include "runtime/screen/cp437_glyphs.h"
 
 namespace kordu::runtime {
 namespace {

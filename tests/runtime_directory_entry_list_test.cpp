@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dos_name_order.h"
-#include "runtime/host_files.h"
+#include "runtime/dos/dos_name_order.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dos_path.h"
-#include "runtime/failure_trap.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/run/failure_trap.h"
 #include "runtime_test_support.h"
 
 namespace kordu::runtime {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/dos_wildcard.h"
+#include "runtime/dos/dos_wildcard.h"
 
 namespace kordu::runtime {
 namespace {

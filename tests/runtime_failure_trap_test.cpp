@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "runtime/failure_trap.h"
+#include "runtime/run/failure_trap.h"
 
 namespace kordu::runtime {
 namespace {

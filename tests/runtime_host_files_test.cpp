@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/posix_host_files.h"
+#include "runtime/host/posix_host_files.h"
 #include "runtime_test_support.h"
 #include "support/files.h"
 #include "support/locking_child.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/channels.h"
+#include "runtime/channels/channels.h"
 #include "runtime_test_support.h"
 #include "support/files.h"
 

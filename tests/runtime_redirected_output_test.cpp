@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/redirected_output.h"
+#include "runtime/screen/redirected_output.h"
 
 namespace kordu::runtime {
 namespace {

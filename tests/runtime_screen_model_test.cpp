@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/failure_trap.h"
-#include "runtime/screen_model.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/screen_model.h"
 #include "runtime_test_support.h"
 
 namespace kordu::runtime {

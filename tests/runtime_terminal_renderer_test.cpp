@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/cp437_glyphs.h"
-#include "runtime/failure_trap.h"
-#include "runtime/terminal_renderer.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/cp437_glyphs.h"
+#include "runtime/screen/terminal_renderer.h"
 
 namespace kordu::runtime {
 namespace {

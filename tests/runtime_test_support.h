@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "runtime/channels.h"
-#include "runtime/failure.h"
-#include "runtime/failure_trap.h"
-#include "runtime/host_files.h"
-#include "runtime/posix_host_files.h"
+#include "runtime/base/failure.h"
+#include "runtime/channels/channels.h"
+#include "runtime/host/host_files.h"
+#include "runtime/host/posix_host_files.h"
+#include "runtime/run/failure_trap.h"
 #include "support/temp_dir.h"
 
 namespace kordu::testing {

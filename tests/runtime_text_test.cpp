@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "runtime/failure_trap.h"
-#include "runtime/text.h"
+#include "runtime/base/text.h"
+#include "runtime/run/failure_trap.h"
 #include "runtime_test_support.h"
 
 namespace kordu::runtime {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/failure_trap.h"
+#include "runtime/run/failure_trap.h"
 #include "scan/listing_filter.h"
 
 namespace kordu::scan {

@@ -1,9 +1,10 @@
 #include "app/entry.h"
 
 #include "cleanup/cleanup_mode.h"
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure_trap.h"
+#include "runtime/base/command_tail.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
 #include "scan/scan_mode.h"
 
 namespace kordu::app {

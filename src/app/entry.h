@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::app {
 

@@ -1,9 +1,9 @@
 #include "cleanup/cleanup_failure_path.h"
 
 #include "formats/processed_list.h"
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure_trap.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
 
 namespace kordu::cleanup {
 

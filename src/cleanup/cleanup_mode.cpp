@@ -1,13 +1,13 @@
 #include "cleanup/cleanup_mode.h"
 
-#include "app/configuration.h"
-#include "app/title_line.h"
 #include "cleanup/cleanup_failure_path.h"
 #include "cleanup/listed_message.h"
+#include "common/configuration.h"
+#include "common/title_line.h"
 #include "formats/processed_list.h"
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure_trap.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
 
 namespace kordu::cleanup {
 namespace {
@@ -31,7 +31,7 @@ runtime::Text listedPath(const CleanupRun& run) {
 void showScreen() {
   markStep(ReportLine::line55);
   runtime::clearScreen();
-  app::showTitle();
+  common::showTitle();
   runtime::setColour(colour::lightRed, colour::black);
   runtime::locate(kBannerRow, 1);
   runtime::printLine(kBanner);
@@ -78,7 +78,7 @@ void cleanUp(CleanupRun& run) {
 
 void runCleanup(CleanupRun& run) {
   markStep(ReportLine::line55);
-  run.MessageDirectory = app::readMessageDirectory();
+  run.MessageDirectory = common::readMessageDirectory();
   run.KilledCount = 0;
   runtime::armTrap([&run] { cleanupFailurePath(run); });
   runtime::runTrapped([&run] { cleanUp(run); });

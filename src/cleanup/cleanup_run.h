@@ -1,7 +1,7 @@
 // The values of one clean-up run.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::cleanup {
 

@@ -1,9 +1,9 @@
 #include "cleanup/listed_message.h"
 
 #include "formats/header_record.h"
-#include "runtime/channels.h"
-#include "runtime/failure.h"
-#include "runtime/file_start.h"
+#include "runtime/base/failure.h"
+#include "runtime/channels/channels.h"
+#include "runtime/channels/file_start.h"
 
 namespace kordu::cleanup {
 namespace {

@@ -1,7 +1,7 @@
 // Deleting the message that one line of the processed list names.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::cleanup {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::command {
 

@@ -7,8 +7,8 @@
 
 #include "command/listing_layout.h"
 #include "command/listing_output.h"
-#include "runtime/dos_path.h"
-#include "runtime/host_files.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::command {
 namespace {

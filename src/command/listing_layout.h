@@ -18,7 +18,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::command {
 

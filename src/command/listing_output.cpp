@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <span>
 
-#include "runtime/host_files.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::command {
 namespace {

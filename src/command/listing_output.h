@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::command {
 

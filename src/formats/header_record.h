@@ -10,7 +10,7 @@
 #include <array>
 #include <string_view>
 
-#include "runtime/channels.h"
+#include "runtime/channels/channels.h"
 
 namespace kordu::formats {
 

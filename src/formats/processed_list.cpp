@@ -1,6 +1,6 @@
 #include "formats/processed_list.h"
 
-#include "runtime/channels.h"
+#include "runtime/channels/channels.h"
 
 namespace kordu::formats {
 

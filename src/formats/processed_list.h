@@ -3,7 +3,7 @@
 // thing a scan hands on to a later clean-up.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::formats {
 

@@ -1,7 +1,7 @@
 #include "scan/listing_command.h"
 
-#include "runtime/dos_path.h"
-#include "runtime/failure.h"
+#include "runtime/base/failure.h"
+#include "runtime/dos/dos_path.h"
 
 namespace kordu::scan {
 

@@ -1,7 +1,7 @@
 // The command that has the interpreter list the message directory.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::scan {
 

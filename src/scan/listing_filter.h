@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::scan {
 

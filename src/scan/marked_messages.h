@@ -15,7 +15,7 @@
 #include <set>
 #include <string_view>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace kordu::scan {
 

@@ -1,6 +1,6 @@
 #include "scan/process_entry.h"
 
-#include "runtime/failure_trap.h"
+#include "runtime/run/failure_trap.h"
 #include "scan/listing_filter.h"
 #include "scan/request_check.h"
 #include "scan/scan_recovery.h"

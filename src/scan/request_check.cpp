@@ -2,9 +2,9 @@
 
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
 
 namespace kordu::scan {
 namespace {

@@ -1,10 +1,11 @@
 #include "scan/scan_mode.h"
 
-#include "app/configuration.h"
-#include "app/title_line.h"
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure_trap.h"
+#include "common/configuration.h"
+#include "common/title_line.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/run/run_command.h"
+#include "runtime/screen/console.h"
 #include "scan/listing_command.h"
 #include "scan/process_entry.h"
 
@@ -58,14 +59,14 @@ void driverStep(const std::function<void()>& step) {
 
 void runScan(ScanRun& run) {
   markStep(ReportLine::none);
-  run.MessageDirectory = app::readMessageDirectory();
+  run.MessageDirectory = common::readMessageDirectory();
   markStep(ReportLine::none);
   runtime::clearScreen();
   markStep(ReportLine::none);
   runtime::runCommand(listingCommand(run.MessageDirectory));
   markStep(ReportLine::none);
   runtime::clearScreen();
-  app::showTitle();
+  common::showTitle();
   showScanningLine(run);
   markStep(ReportLine::none);
   runtime::openInput(listingFilePath(run.MessageDirectory), kListingChannel);

@@ -1,8 +1,8 @@
 #include "scan/scan_recovery.h"
 
-#include "runtime/channels.h"
-#include "runtime/console.h"
-#include "runtime/failure_trap.h"
+#include "runtime/channels/channels.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
 #include "scan/request_check.h"
 
 namespace kordu::scan {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 #include "scan/marked_messages.h"
 
 namespace kordu::scan {

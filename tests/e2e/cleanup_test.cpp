@@ -3,7 +3,7 @@
 
 #include <regex>
 
-#include "app/title_line.h"
+#include "common/title_line.h"
 #include "support/netmail_fixture.h"
 
 namespace kordu::testing {
@@ -16,7 +16,7 @@ const std::string kBanner =
 const std::string kRebuilding = "REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN";
 
 Lines heading() {
-  return {std::string(app::TitleLine), kBanner};
+  return {std::string(common::TitleLine), kBanner};
 }
 
 Lines killed(const std::string& name) {

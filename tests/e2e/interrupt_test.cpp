@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <set>
 
-#include "runtime/redirected_output.h"
-#include "runtime/text.h"
+#include "runtime/base/text.h"
+#include "runtime/screen/redirected_output.h"
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
 #include "support/tmux_session.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <regex>
 
-#include "app/title_line.h"
+#include "common/title_line.h"
 #include "support/netmail_fixture.h"
 
 namespace kordu::testing {
@@ -39,7 +39,7 @@ Lines concat(std::initializer_list<Lines> parts) {
   return all;
 }
 
-const Lines kHeading{std::string(app::TitleLine), kScanning};
+const Lines kHeading{std::string(common::TitleLine), kScanning};
 
 // Only byte 186 may differ between a message before and after a scan.
 void expectOnlyMarkerChanged(const std::string& before, const std::string& after) {
@@ -302,7 +302,7 @@ TEST_F(ScanStartFailure, MissingDirectoryIsPathNotFound) {
   writeFile(dir / "kordu.cfg", "nowhere\r\n");
   ProgramResult result = runKordu();
   expectReport(result, "Path not found");
-  EXPECT_EQ(NetmailTest::linesOf(result.output)[0], std::string(app::TitleLine));
+  EXPECT_EQ(NetmailTest::linesOf(result.output)[0], std::string(common::TitleLine));
 }
 
 TEST_F(ScanStartFailure, InterpreterThatCannotStart) {

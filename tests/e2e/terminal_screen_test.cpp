@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "app/title_line.h"
+#include "common/title_line.h"
 #include "support/terminal_fixture.h"
 
 namespace kordu::testing {
@@ -92,7 +92,7 @@ const TitleField kTitleFields[] = {
 };
 
 void expectTitleRow(const Screen& screen) {
-  std::string title(app::TitleLine);
+  std::string title(common::TitleLine);
   ASSERT_EQ(title.size(), 77u);
   expectColouredText(screen, 1, title, sgr::yellow, sgr::blueBackground);
   for (const TitleField& field : kTitleFields) {
@@ -124,7 +124,7 @@ TEST_P(TerminalScreen, RunLeavesItsScreenAndShowsTheCursorAtTheModelsCursor) {
   Screen screen = session.cells();
   expectTitleRow(screen);
   std::vector<std::string> expectedRows(25);
-  expectedRows[0] = std::string(app::TitleLine).substr(0, 69);
+  expectedRows[0] = std::string(common::TitleLine).substr(0, 69);
   for (const ShownRow& shown : screenCase.shown) {
     expectedRows[static_cast<std::size_t>(shown.row - 1)] = shown.text;
     expectColouredText(screen, shown.row, shown.text, shown.foreground, sgr::blackBackground);

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/host_files.h"
-#include "runtime/posix_host_files.h"
+#include "runtime/host/host_files.h"
+#include "runtime/host/posix_host_files.h"
 
 namespace kordu::testing {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "fuzz_scratch.h"
-#include "runtime/dos_path.h"
-#include "runtime/dos_wildcard.h"
-#include "runtime/host_files.h"
-#include "runtime/host_path_resolution.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/dos/dos_wildcard.h"
+#include "runtime/host/host_files.h"
+#include "runtime/host/host_path_resolution.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "command/command_line.h"
-#include "runtime/channels.h"
-#include "runtime/text.h"
+#include "runtime/base/command_tail.h"
+#include "runtime/base/text.h"
 
 namespace {
 

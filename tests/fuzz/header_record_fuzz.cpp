@@ -10,7 +10,7 @@
 
 #include "formats/header_record.h"
 #include "fuzz_scratch.h"
-#include "runtime/channels.h"
+#include "runtime/channels/channels.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
-#include "runtime/channels.h"
+#include "runtime/channels/channels.h"
 
 namespace {
 

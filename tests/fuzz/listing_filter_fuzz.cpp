@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/failure.h"
+#include "runtime/base/failure.h"
 #include "scan/listing_filter.h"
 
 namespace {

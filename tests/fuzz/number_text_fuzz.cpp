@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 namespace {
 

@@ -1,0 +1,157 @@
+// Opening the three kinds of channels, in the order of checks that DOS
+// programs rely on: the name, then the channel, then the host.
+#include <algorithm>
+#include <array>
+#include <new>
+#include <utility>
+
+#include "runtime/channels/channel_table.h"
+#include "runtime/channels/channels.h"
+#include "runtime/channels/dos_error_failures.h"
+#include "runtime/dos/dos_path.h"
+
+namespace kordu::runtime {
+namespace {
+
+constexpr std::uint64_t kEndOfTextSearch = 128;
+constexpr char kEndOfText = 0x1A;
+
+DosPath checkedName(const Text& fileName) {
+  if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
+  DosPath path = canonicalPath(fileName);
+  if (path.hasWildcards) raiseFailure(FailureCode::badFileName);
+  return path;
+}
+
+bool refusedAccess(DosError error) {
+  return error == DosError::accessDenied || error == DosError::sharingViolation ||
+         error == DosError::lockViolation;
+}
+
+// Closes a handle of a failed opening unless the opening went through.
+class PendingHandle {
+ public:
+  explicit PendingHandle(int handle) : handle_(handle) {}
+  ~PendingHandle() {
+    if (handle_ >= 0) hostFiles().close(handle_);
+  }
+  PendingHandle(const PendingHandle&) = delete;
+  PendingHandle& operator=(const PendingHandle&) = delete;
+  int handle() const { return handle_; }
+  int release() { return std::exchange(handle_, -1); }
+
+ private:
+  int handle_;
+};
+
+// Opens with `access`; a missing file is created, closed and opened again
+// once, and the errors of that second open are judged as the first's.
+HostOpen openCreatingMissing(const DosPath& path, Access access) {
+  HostOpen opened = hostFiles().open(path, access);
+  if (opened.error != DosError::fileNotFound) return opened;
+  DosError created = hostFiles().create(path);
+  if (created != DosError::none) raiseFailure(creationFailure(created));
+  return hostFiles().open(path, access);
+}
+
+// A file that refuses reading and writing is opened for writing, else for
+// reading: a read-only file opens, and only a later write fails.
+HostOpen openForRecords(const DosPath& path) {
+  HostOpen opened = openCreatingMissing(path, Access::readWrite);
+  if (!refusedAccess(opened.error)) return opened;
+  opened = hostFiles().open(path, Access::write);
+  if (opened.error == DosError::none) return opened;
+  return hostFiles().open(path, Access::read);
+}
+
+// Appending needs to read the end of the file: one that opens for writing
+// only is refused all the same.
+HostOpen openForAppending(const DosPath& path) {
+  HostOpen opened = openCreatingMissing(path, Access::readWrite);
+  if (!refusedAccess(opened.error)) return opened;
+  HostOpen writeOnly = hostFiles().open(path, Access::write);
+  if (writeOnly.error != DosError::none) return writeOnly;
+  hostFiles().close(writeOnly.handle);
+  raiseFailure(FailureCode::pathFileAccessError);
+}
+
+void checkTransfer(DosError error) {
+  if (error != DosError::none) raiseFailure(transferFailure(error));
+}
+
+// Where appending starts: on the first 1Ah in the last 128 bytes, else at
+// the end. The file is never shortened.
+std::uint64_t appendPosition(int handle) {
+  HostSize size = hostFiles().size(handle);
+  checkTransfer(size.error);
+  if (size.size == 0) return 0;
+  std::uint64_t start = size.size - std::min(size.size, kEndOfTextSearch);
+  checkTransfer(hostFiles().seek(handle, start));
+  std::array<char, kEndOfTextSearch> tail;
+  std::size_t filled = 0;
+  while (filled < tail.size()) {
+    HostTransfer read = hostFiles().read(handle, std::span(tail).subspan(filled));
+    checkTransfer(read.error);
+    if (read.count == 0) break;
+    filled += read.count;
+  }
+  auto endOfText = std::find(tail.begin(), tail.begin() + filled, kEndOfText);
+  if (endOfText == tail.begin() + filled) return size.size;
+  return start + static_cast<std::uint64_t>(endOfText - tail.begin());
+}
+
+// Fills in the channel; a lack of memory for its buffers is 7.
+void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, PendingHandle& handle,
+                 int recordLength) {
+  try {
+    if (kind == ChannelKind::recordAccess) {
+      channel.record.assign(static_cast<std::size_t>(recordLength), '\0');
+    } else {
+      channel.buffer.resize(kind == ChannelKind::lineInput ? kLineInputBufferSize
+                                                           : kLineBufferSize);
+    }
+    channel.canonical = path.canonical;
+  } catch (const std::bad_alloc&) {
+    channel = Channel{};
+    raiseFailure(FailureCode::outOfMemory);
+  }
+  channel.kind = kind;
+  channel.recordLength = recordLength;
+  channel.handle = handle.release();
+  channel.open = true;
+}
+
+}  // namespace
+
+void openInput(const Text& fileName, int channel) {
+  DosPath path = checkedName(fileName);
+  Channel& slot = requireClosedChannel(channel);
+  HostOpen opened = hostFiles().open(path, Access::read);
+  if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
+  PendingHandle handle(opened.handle);
+  fillChannel(slot, ChannelKind::lineInput, path, handle, 0);
+}
+
+void openRandom(const Text& fileName, int channel, int recordLength) {
+  DosPath path = checkedName(fileName);
+  Channel& slot = requireClosedChannel(channel);
+  if (recordLength <= 0 || recordLength > kMaxRecordLength)
+    raiseFailure(FailureCode::illegalFunctionCall);
+  HostOpen opened = openForRecords(path);
+  if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
+  PendingHandle handle(opened.handle);
+  fillChannel(slot, ChannelKind::recordAccess, path, handle, recordLength);
+}
+
+void openAppend(const Text& fileName, int channel) {
+  DosPath path = checkedName(fileName);
+  Channel& slot = requireClosedChannel(channel);
+  if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
+  HostOpen opened = openForAppending(path);
+  if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
+  PendingHandle handle(opened.handle);
+  checkTransfer(hostFiles().seek(handle.handle(), appendPosition(handle.handle())));
+  fillChannel(slot, ChannelKind::lineAppend, path, handle, 0);
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,44 @@
+// The start of an existing file, read without a channel.
+//
+// The clean-up reads a listed message's header to decide whether to delete
+// it. The file stays open while the reader holds a FileStart, so that the
+// deletion goes through the same opening: what the opening learned answers
+// the deletion's checks, and the file is not found again by its name.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "runtime/dos/dos_path.h"
+#include "runtime/base/text.h"
+
+namespace kordu::runtime {
+
+class FileStart {
+ public:
+  // Reads up to `byteCount` bytes from the start of `fileName` without
+  // creating or changing it. Never raises: bytes() is nullopt when the name
+  // is refused, the file is missing or cannot be opened or read for reading,
+  // and the file is then not held open.
+  FileStart(const Text& fileName, std::size_t byteCount);
+  ~FileStart();
+  FileStart(const FileStart&) = delete;
+  FileStart& operator=(const FileStart&) = delete;
+
+  const std::optional<Text>& bytes() const { return bytes_; }
+
+  // Deletes the file that was read, which bytes() must hold, with the
+  // failures of killFiles() on its name: 55 while a channel holds it open,
+  // 75 when it is read-only, 70 while another program locks it, 53 when it
+  // went away meanwhile. Closes it.
+  void kill();
+
+ private:
+  void close();
+
+  DosPath path_;
+  int handle_ = -1;
+  std::optional<Text> bytes_;
+};
+
+}  // namespace kordu::runtime

@@ -1,0 +1,53 @@
+// Deleting every file that matches a name, in the order DOS lists them.
+#include "runtime/channels/channel_table.h"
+#include "runtime/channels/channels.h"
+#include "runtime/channels/dos_error_failures.h"
+#include "runtime/dos/dos_path.h"
+
+namespace kordu::runtime {
+namespace {
+
+Text canonicalOfMatch(const DosPath& pattern, const DirectoryEntry& entry) {
+  Text canonical = canonicalFolder(pattern);
+  if (canonical.back() != '\\') canonical += '\\';
+  return canonical + upperCase(entry.hostName);
+}
+
+FailureCode searchFailure(DosError error) {
+  FailureCode condition = conditionFailure(error);
+  return condition != FailureCode::none ? condition : FailureCode::fileNotFound;
+}
+
+// A failure on one match leaves the matches before it deleted.
+void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
+  for (const DirectoryEntry& entry : matches) {
+    if (isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
+      raiseFailure(FailureCode::fileAlreadyOpen);
+    DosError removed = hostFiles().remove(pattern, entry);
+    if (removed != DosError::none) raiseFailure(deletionFailure(removed));
+  }
+}
+
+bool nothingThere(DosError error) {
+  return error == DosError::fileNotFound || error == DosError::pathNotFound;
+}
+
+}  // namespace
+
+void killFiles(const Text& fileName) {
+  DosPath pattern = canonicalPath(fileName);
+  DirectoryMatches matches = hostFiles().findMatches(pattern, MatchKind::filesOnly);
+  if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
+  deleteMatches(pattern, matches.entries);
+}
+
+bool killFilesIfPresent(const Text& fileName) {
+  DosPath pattern = canonicalPath(fileName);
+  DirectoryMatches matches = hostFiles().findMatches(pattern, MatchKind::filesOnly);
+  if (nothingThere(matches.error)) return false;
+  if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
+  deleteMatches(pattern, matches.entries);
+  return true;
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,102 @@
+// Reading lines: bytes come out of the buffer, and the buffer is refilled by
+// one read when it is empty. Bytes that need no decision go into the line as
+// one run.
+#include <algorithm>
+
+#include "runtime/channels/channel_table.h"
+#include "runtime/channels/channels.h"
+#include "runtime/channels/dos_error_failures.h"
+
+namespace kordu::runtime {
+namespace {
+
+constexpr int kEndOfData = -1;
+constexpr unsigned char kEndOfText = 0x1A;
+
+// The next byte, left in place; kEndOfData at the physical end or on a 1Ah,
+// after which the channel delivers no more data and reads nothing.
+int peekByte(Channel& channel) {
+  if (!channel.dataAvailable) return kEndOfData;
+  if (channel.position == channel.count) {
+    HostTransfer read = hostFiles().read(channel.handle, std::span(channel.buffer));
+    if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
+    channel.count = read.count;
+    channel.position = 0;
+  }
+  if (channel.count == 0 ||
+      static_cast<unsigned char>(channel.buffer[channel.position]) == kEndOfText) {
+    channel.dataAvailable = false;
+    return kEndOfData;
+  }
+  return static_cast<unsigned char>(channel.buffer[channel.position]);
+}
+
+void takeByte(Channel& channel) {
+  ++channel.position;
+}
+
+bool isPlainByte(char byte) {
+  return byte != '\r' && byte != '\n' && byte != '\0' &&
+         static_cast<unsigned char>(byte) != kEndOfText;
+}
+
+// Moves the buffered bytes up to the next one that needs a decision (a line
+// end, a NUL, a 1Ah), at most `room` of them, into `line`; how many it moved.
+std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
+  const char* start = channel.buffer.data() + channel.position;
+  const char* end = start + std::min(room, channel.count - channel.position);
+  const char* stop = std::find_if_not(start, end, [](char byte) { return isPlainByte(byte); });
+  line.append(start, stop);
+  channel.position += static_cast<std::size_t>(stop - start);
+  return static_cast<std::size_t>(stop - start);
+}
+
+Channel& lineInputChannel(int number) {
+  Channel& channel = requireOpenChannel(number);
+  if (channel.kind == ChannelKind::lineAppend) raiseFailure(FailureCode::inputPastEndOfFile);
+  if (channel.kind != ChannelKind::lineInput) raiseFailure(FailureCode::badFileMode);
+  return channel;
+}
+
+}  // namespace
+
+// A CR ends the line, and a LF right after it belongs to that end. A LF
+// anywhere else is part of the line, and so is a CR that directly follows
+// such a LF. A line longer than a text can hold ends after 32767 bytes; the
+// rest comes as the next line.
+Text readLine(int number) {
+  Channel& channel = lineInputChannel(number);
+  if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
+  Text line;
+  bool afterLineFeed = false;
+  for (int byte = peekByte(channel); byte != kEndOfData && line.size() < kMaxTextLength;
+       byte = peekByte(channel)) {
+    if (takePlainRun(channel, line, kMaxTextLength - line.size()) > 0) {
+      afterLineFeed = false;
+      continue;
+    }
+    takeByte(channel);
+    if (byte == '\r' && !afterLineFeed) {
+      if (peekByte(channel) == '\n') takeByte(channel);
+      break;
+    }
+    afterLineFeed = byte == '\n';
+    if (byte != '\0') line += static_cast<char>(byte);
+  }
+  return line;
+}
+
+bool atEnd(int number) {
+  Channel& channel = requireOpenChannel(number);
+  switch (channel.kind) {
+    case ChannelKind::lineInput:
+      return peekByte(channel) == kEndOfData;
+    case ChannelKind::recordAccess:
+      return channel.readShort;
+    case ChannelKind::lineAppend:
+      break;
+  }
+  raiseFailure(FailureCode::badFileMode);
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,96 @@
+// Record access: one record per call straight to and from the file, and the
+// fields that lie over the record buffer.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "runtime/channels/channel_table.h"
+#include "runtime/channels/channels.h"
+#include "runtime/channels/dos_error_failures.h"
+
+namespace kordu::runtime {
+namespace {
+
+Channel& recordChannelForField(int number) {
+  Channel* channel = openChannel(number);
+  if (channel == nullptr || channel->kind != ChannelKind::recordAccess)
+    raiseFailure(FailureCode::badFileMode);
+  return *channel;
+}
+
+// The bytes of the record buffer under a field laid on this opening; a field
+// that does not fit the buffer (laid on an earlier opening) is 50.
+std::span<char> fieldBytes(const Field& field) {
+  Channel& channel = recordChannelForField(field.channel);
+  if (field.offset < 0 || field.width < 0 || field.offset > channel.recordLength - field.width) {
+    raiseFailure(FailureCode::fieldOverflow);
+  }
+  return std::span(channel.record)
+      .subspan(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.width));
+}
+
+// The channel and the position of record `recordNumber`, checked in the order
+// record number, channel, kind. Positions are 32-bit, as DOS's file pointer.
+Channel& seekRecord(int number, std::int32_t recordNumber) {
+  if (recordNumber < 1) raiseFailure(FailureCode::badRecordNumber);
+  Channel& channel = requireOpenChannel(number);
+  if (channel.kind != ChannelKind::recordAccess) raiseFailure(FailureCode::badFileMode);
+  std::uint64_t position = static_cast<std::uint64_t>(recordNumber - 1) *
+                           static_cast<std::uint64_t>(channel.recordLength);
+  if (position > std::numeric_limits<std::uint32_t>::max())
+    raiseFailure(FailureCode::badRecordNumber);
+  DosError sought = hostFiles().seek(channel.handle, position);
+  if (sought != DosError::none) raiseFailure(transferFailure(sought));
+  return channel;
+}
+
+}  // namespace
+
+std::vector<Field> defineFields(int channel, std::span<const int> widths) {
+  Channel& records = recordChannelForField(channel);
+  std::vector<Field> fields;
+  fields.reserve(widths.size());
+  int offset = 0;
+  for (int width : widths) {
+    if (width < 0) raiseFailure(FailureCode::illegalFunctionCall);
+    if (width > records.recordLength - offset) raiseFailure(FailureCode::fieldOverflow);
+    fields.push_back(Field{channel, offset, width});
+    offset += width;
+  }
+  return fields;
+}
+
+Text fieldValue(const Field& field) {
+  std::span<char> bytes = fieldBytes(field);
+  return Text(bytes.begin(), bytes.end());
+}
+
+void setField(const Field& field, const Text& text) {
+  std::span<char> bytes = fieldBytes(field);
+  std::size_t copied = std::min(text.size(), bytes.size());
+  std::memcpy(bytes.data(), text.data(), copied);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(copied), bytes.end(), ' ');
+}
+
+// What the file does not hold of the record reads as zero bytes.
+void getRecord(int channel, std::int32_t recordNumber) {
+  Channel& records = seekRecord(channel, recordNumber);
+  std::size_t filled = 0;
+  while (filled < records.record.size()) {
+    HostTransfer read = hostFiles().read(records.handle, std::span(records.record).subspan(filled));
+    if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
+    if (read.count == 0) break;
+    filled += read.count;
+  }
+  std::fill(records.record.begin() + static_cast<std::ptrdiff_t>(filled), records.record.end(),
+            '\0');
+  records.readShort = filled < records.record.size();
+}
+
+void putRecord(int channel, std::int32_t recordNumber) {
+  Channel& records = seekRecord(channel, recordNumber);
+  writeForChannel(records, records.record);
+  records.readShort = false;
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,32 @@
+#include "runtime/dos/dos_name_order.h"
+
+#include <algorithm>
+
+namespace kordu::runtime {
+namespace {
+
+unsigned char upperByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+}  // namespace
+
+int compareUpperCased(std::string_view a, std::string_view b) {
+  std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    // Sorting a folder compares mostly names that share their first bytes.
+    if (a[i] == b[i]) continue;
+    int difference = upperByte(a[i]) - upperByte(b[i]);
+    if (difference != 0) return difference;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool dosNameBefore(std::string_view a, std::string_view b) {
+  int order = compareUpperCased(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
+
+}  // namespace kordu::runtime

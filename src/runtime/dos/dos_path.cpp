@@ -1,0 +1,198 @@
+#include "runtime/dos/dos_path.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "runtime/base/byte_set.h"
+
+namespace kordu::runtime {
+namespace {
+
+// Also every byte below 20h.
+constexpr ByteSet kForbiddenCharacters("\"+,:;<=>[]|", true);
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isForbidden(char c) {
+  return kForbiddenCharacters.contains(c);
+}
+
+bool isWildcard(char c) {
+  return c == '*' || c == '?';
+}
+
+// A component may hold one "." between its name and its extension; ".x",
+// "..x", "..." and "a.b.c" are all refused.
+bool hasBadDots(std::string_view component) {
+  return component.front() == '.' || std::count(component.begin(), component.end(), '.') > 1;
+}
+
+// The host's working directory as the components of C:'s current directory.
+// Its folders exist already, so their host names are taken as they stand.
+bool appendWorkingDirectory(std::vector<Text>& components) {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr || buffer[0] != '/') return false;
+  std::string_view rest(buffer);
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view piece = rest.substr(0, slash);
+    if (!piece.empty()) components.emplace_back(piece);
+    rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
+  }
+  return true;
+}
+
+// Applies one component the caller wrote to the components so far.
+FailureCode applyComponent(std::string_view component, DosPath& path) {
+  for (char c : component) {
+    if (isForbidden(c)) return FailureCode::badFileName;
+    if (isWildcard(c)) path.hasWildcards = true;
+  }
+  if (component == ".") return FailureCode::none;
+  if (component == "..") {
+    if (path.components.empty()) return FailureCode::badFileName;
+    path.components.pop_back();
+    return FailureCode::none;
+  }
+  if (hasBadDots(component)) return FailureCode::badFileName;
+  path.components.emplace_back(component);
+  return FailureCode::none;
+}
+
+// Separators in a row, and one at the end, stand for a single one.
+FailureCode applyComponents(std::string_view rest, DosPath& path) {
+  while (!rest.empty()) {
+    auto end = std::find_if(rest.begin(), rest.end(), isSeparator);
+    std::string_view component(rest.begin(), end);
+    if (!component.empty()) {
+      FailureCode refusal = applyComponent(component, path);
+      if (refusal != FailureCode::none) return refusal;
+    }
+    rest.remove_prefix(component.size() + (end == rest.end() ? 0 : 1));
+  }
+  return FailureCode::none;
+}
+
+Text canonicalText(char drive, const std::vector<Text>& components, std::size_t count) {
+  Text text{drive, ':'};
+  for (std::size_t i = 0; i < count; ++i) {
+    text += '\\';
+    text += upperCase(components[i]);
+  }
+  if (count == 0) text += '\\';
+  return text;
+}
+
+char upperDrive(char letter) {
+  return upperCase(std::string_view(&letter, 1))[0];
+}
+
+// The components of `name` applied, before the length rule: `refusal` holds
+// the first rule it breaks, and `path.canonical` stays empty.
+DosPathResult applyName(std::string_view name) {
+  DosPathResult result;
+  DosPath& path = result.path;
+  if (name.size() >= 2 && name[1] == ':') {
+    path.drive = upperDrive(name[0]);
+    name.remove_prefix(2);
+  }
+  bool relative = name.empty() || !isSeparator(name.front());
+  if (relative && (path.drive != kOnlyDrive || !appendWorkingDirectory(path.components))) {
+    result.refusal = FailureCode::deviceUnavailable;
+    return result;
+  }
+  result.refusal = applyComponents(name, path);
+  return result;
+}
+
+void applyLengthRule(DosPathResult& result) {
+  if (result.refusal != FailureCode::none) return;
+  DosPath& path = result.path;
+  path.canonical = canonicalText(path.drive, path.components, path.components.size());
+  if (path.canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
+}
+
+// A rooted name whose last component is a plain name: the part before it
+// holds no "." or ".." that the last component could undo.
+struct FolderSplit {
+  std::string_view folder;
+  std::string_view last;
+};
+std::optional<FolderSplit> splitRootedName(std::string_view name) {
+  std::size_t separator = name.find_last_of("\\/");
+  if (separator == std::string_view::npos) return std::nullopt;
+  std::string_view afterDrive = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
+  if (afterDrive.empty() || !isSeparator(afterDrive.front())) return std::nullopt;
+  FolderSplit split{name.substr(0, separator + 1), name.substr(separator + 1)};
+  if (split.last.empty() || split.last == "." || split.last == "..") return std::nullopt;
+  return split;
+}
+
+// The program names one folder's files one after the other, so the folder
+// part of the last rooted name is kept applied. The rules depend on the text
+// alone, so the kept result never goes stale.
+struct AppliedFolder {
+  Text text;
+  DosPathResult applied;
+  Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
+};
+
+const AppliedFolder& appliedFolder(std::string_view folderText) {
+  static AppliedFolder kept;
+  if (kept.text != folderText || kept.text.empty()) {
+    kept.applied = applyName(folderText);
+    const DosPath& path = kept.applied.path;
+    kept.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
+    if (path.components.empty()) kept.canonicalPrefix.pop_back();
+    kept.text = Text(folderText);
+  }
+  return kept;
+}
+
+DosPathResult checkInFolder(const FolderSplit& split) {
+  const AppliedFolder& folder = appliedFolder(split.folder);
+  if (folder.applied.refusal != FailureCode::none) return folder.applied;
+  // Room for the last component up front: growing the copy would copy every
+  // component once more.
+  DosPathResult result;
+  result.path.components.reserve(folder.applied.path.components.size() + 1);
+  result.path.components = folder.applied.path.components;
+  result.path.hasWildcards = folder.applied.path.hasWildcards;
+  result.path.drive = folder.applied.path.drive;
+  result.refusal = applyComponent(split.last, result.path);
+  if (result.refusal != FailureCode::none) return result;
+  Text& canonical = result.path.canonical;
+  canonical.reserve(folder.canonicalPrefix.size() + 1 + split.last.size());
+  canonical = folder.canonicalPrefix;
+  canonical += '\\';
+  canonical += upperCase(split.last);
+  if (canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
+  return result;
+}
+
+}  // namespace
+
+DosPathResult checkDosPath(std::string_view name) {
+  if (std::optional<FolderSplit> split = splitRootedName(name)) return checkInFolder(*split);
+  DosPathResult result = applyName(name);
+  applyLengthRule(result);
+  return result;
+}
+
+DosPath canonicalPath(std::string_view name) {
+  DosPathResult result = checkDosPath(name);
+  if (result.refusal != FailureCode::none) raiseFailure(result.refusal);
+  return std::move(result.path);
+}
+
+Text canonicalFolder(const DosPath& path) {
+  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
+  return canonicalText(path.drive, path.components, count);
+}
+
+}  // namespace kordu::runtime

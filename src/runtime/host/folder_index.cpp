@@ -1,0 +1,100 @@
+#include "runtime/host/folder_index.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "runtime/dos/dos_name_order.h"
+
+namespace kordu::runtime {
+namespace {
+
+bool isMixedCase(std::string_view name) {
+  bool lower = false;
+  bool upper = false;
+  for (char c : name) {
+    lower = lower || (c >= 'a' && c <= 'z');
+    upper = upper || (c >= 'A' && c <= 'Z');
+  }
+  return lower && upper;
+}
+
+}  // namespace
+
+int FolderIndex::build(const std::string& hostFolder) {
+  clear();
+  DIR* folder = ::opendir(hostFolder.c_str());
+  if (folder == nullptr) return errno;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string_view name(entry->d_name);
+    if (isMixedCase(name)) append(name);
+  }
+  ::closedir(folder);
+  std::sort(slots_.begin(), slots_.end(),
+            [this](Slot a, Slot b) { return dosNameBefore(nameOf(a), nameOf(b)); });
+  folder_ = hostFolder;
+  return 0;
+}
+
+void FolderIndex::clear() {
+  folder_.clear();
+  names_.clear();
+  names_.shrink_to_fit();
+  slots_.clear();
+  slots_.shrink_to_fit();
+}
+
+std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
+  for (auto slot = firstNotBefore(name); slot != slots_.end(); ++slot) {
+    if (compareUpperCased(nameOf(*slot), name) != 0) break;
+    if (!slot->erased) return nameOf(*slot);
+  }
+  return std::nullopt;
+}
+
+void FolderIndex::insert(std::string_view hostName) {
+  if (!isMixedCase(hostName)) return;
+  auto at = std::lower_bound(
+      slots_.begin(), slots_.end(), hostName,
+      [this](Slot slot, std::string_view name) { return dosNameBefore(nameOf(slot), name); });
+  if (at != slots_.end() && nameOf(*at) == hostName) {
+    at->erased = 0;
+    return;
+  }
+  std::size_t position = static_cast<std::size_t>(at - slots_.begin());
+  append(hostName);
+  Slot added = slots_.back();
+  slots_.pop_back();
+  slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(position), added);
+}
+
+void FolderIndex::erase(std::string_view hostName) {
+  for (auto at = firstNotBefore(hostName); at != slots_.end(); ++at) {
+    if (compareUpperCased(nameOf(*at), hostName) != 0) return;
+    if (nameOf(*at) == hostName) {
+      slots_[static_cast<std::size_t>(at - slots_.begin())].erased = 1;
+      return;
+    }
+  }
+}
+
+std::string_view FolderIndex::nameOf(Slot slot) const {
+  return std::string_view(names_).substr(slot.offset, slot.length);
+}
+
+std::vector<FolderIndex::Slot>::const_iterator FolderIndex::firstNotBefore(
+    std::string_view name) const {
+  return std::lower_bound(slots_.begin(), slots_.end(), name,
+                          [this](Slot slot, std::string_view wanted) {
+                            return compareUpperCased(nameOf(slot), wanted) < 0;
+                          });
+}
+
+void FolderIndex::append(std::string_view hostName) {
+  slots_.push_back(Slot{static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint32_t>(hostName.size()), 0});
+  names_.append(hostName);
+}
+
+}  // namespace kordu::runtime

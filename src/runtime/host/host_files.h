@@ -1,0 +1,209 @@
+// The host layer: DOS file services on a POSIX file system.
+//
+// Resolves DOS paths onto host paths component by component, case-
+// insensitively (exact spelling, then upper case, then the one entry whose
+// upper-cased name matches, the first in byte order when several do), and
+// reports DOS error values, never failure codes: the channel layer maps them.
+// HostFiles is the seam where tests inject host faults.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/sorted_run_file.h"
+
+namespace kordu::runtime {
+
+// DOS error values as DOS would report them for the host's errors.
+enum class DosError : std::uint8_t {
+  none = 0,
+  fileNotFound = 2,
+  pathNotFound = 3,
+  tooManyOpenFiles = 4,
+  accessDenied = 5,
+  insufficientMemory = 8,
+  writeProtected = 19,
+  unknownUnit = 20,
+  driveNotReady = 21,
+  dataError = 23,
+  sectorNotFound = 27,
+  outOfPaper = 28,
+  writeFault = 29,
+  readFault = 30,
+  generalFailure = 31,
+  sharingViolation = 32,
+  lockViolation = 33,
+  cannotMakeDirectoryEntry = 0x52,
+};
+
+enum class Access { read, write, readWrite };
+
+struct HostOpen {
+  DosError error = DosError::none;
+  int handle = -1;
+};
+
+struct HostTransfer {
+  DosError error = DosError::none;
+  std::size_t count = 0;  // a write of fewer bytes than asked: the disk is full
+};
+
+struct HostSize {
+  DosError error = DosError::none;
+  std::uint64_t size = 0;
+};
+
+// One entry that findMatches() found. Entries found by a wildcard pattern
+// all fit DOS's 8.3 form; an entry named without wildcards may have a longer
+// host name, whose base name is then all before its last ".".
+struct DirectoryEntry {
+  Text hostName;   // as on the host: "12.msg"
+  Text baseName;   // upper-cased, without padding: "12"
+  Text extension;  // upper-cased, without the dot: "MSG"
+  bool isDirectory = false;
+  bool readOnly = false;
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;  // seconds since the epoch
+};
+
+// The entries of a search, kept compact (about 24 bytes and the host name
+// each) and handed out one DirectoryEntry value at a time, in one pass:
+// `for (const DirectoryEntry& entry : list)` works. A folder may hold 100,000
+// messages: past kEntriesPerRun entries the list writes them, sorted, as a
+// run to a temporary file (sorted_run_file.h), and the pass merges the runs,
+// so that its memory does not grow with the folder.
+class DirectoryEntryList {
+  struct Merge;
+
+ public:
+  static constexpr std::size_t kEntriesPerRun = 4096;
+
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = DirectoryEntry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = DirectoryEntry;
+
+    Iterator() = default;
+    Iterator(const DirectoryEntryList* list, std::size_t index);
+    DirectoryEntry operator*() const;
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+   private:
+    const DirectoryEntryList* list_ = nullptr;
+    std::size_t index_ = 0;
+    std::shared_ptr<Merge> merge_;  // when the list has written runs
+  };
+
+  DirectoryEntryList();
+  DirectoryEntryList(DirectoryEntryList&&) noexcept;
+  DirectoryEntryList& operator=(DirectoryEntryList&&) noexcept;
+  ~DirectoryEntryList();
+
+  void add(std::string_view hostName, bool isDirectory, bool readOnly, std::uint64_t size,
+           std::int64_t modifiedSeconds);
+  // Puts the entries in DOS order: by upper-cased host name, then by host name.
+  void sortByDosName();
+
+  std::size_t size() const { return spilled_ + packed_.size(); }
+  bool empty() const { return size() == 0; }
+  // The entry at `index` in the list's order; a pass from the start when the
+  // list has written runs.
+  DirectoryEntry operator[](std::size_t index) const;
+  DirectoryEntry front() const { return (*this)[0]; }
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+ private:
+  struct Packed {
+    std::uint64_t size;
+    std::int64_t modifiedSeconds;
+    std::uint32_t nameOffset;
+    std::uint8_t nameLength;
+    std::uint8_t flags;
+  };
+  std::string_view nameOf(const Packed& entry) const;
+  DirectoryEntry entryOf(const Packed& packed) const;
+  void sortInMemory();
+  void writeRun();
+
+  Text names_;  // the host names one after the other
+  std::vector<Packed> packed_;
+  std::size_t spilled_ = 0;   // entries in the runs
+  bool runsRefused_ = false;  // no temporary file: everything stays in memory
+  std::unique_ptr<SortedRunFile> runs_;
+};
+
+enum class MatchKind {
+  filesOnly,            // normal and read-only files, as deletion finds them
+  filesAndDirectories,  // as the directory listing shows them
+};
+
+struct DirectoryMatches {
+  DosError error = DosError::none;
+  DirectoryEntryList entries;  // sorted by upper-cased name
+};
+
+struct HostPath {
+  DosError error = DosError::none;
+  std::string path;  // "/fido/netmail/12.msg"
+};
+
+class HostFiles {
+ public:
+  virtual ~HostFiles() = default;
+
+  // Opens an existing file. Opening for writing a file without any write
+  // permission bit is refused with accessDenied, also for root; a conflicting
+  // lock held by another process gives sharingViolation.
+  virtual HostOpen open(const DosPath& path, Access access) = 0;
+  // Creates a missing file with the spelling of the path, normal attributes,
+  // and closes it again.
+  virtual DosError create(const DosPath& path) = 0;
+  virtual HostTransfer read(int handle, std::span<char> into) = 0;
+  virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
+  virtual DosError seek(int handle, std::uint64_t offset) = 0;
+  virtual HostSize size(int handle) = 0;
+  // Cuts the file back to `size` bytes. A layer that cannot is left as it
+  // is and says so (accessDenied).
+  virtual DosError truncate(int /*handle*/, std::uint64_t /*size*/) {
+    return DosError::accessDenied;
+  }
+  virtual DosError close(int handle) = 0;
+  // The entries of the folder named by all but the last component that
+  // match the last component as a DOS pattern ("*" fills its field, "?"
+  // matches one character or the padding). fileNotFound when none match,
+  // pathNotFound when the folder does not exist.
+  virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
+  // Deletes one file found by findMatches() in the folder of `pattern`.
+  // accessDenied for a read-only file (also for root) or a folder,
+  // sharingViolation while another program holds a lock on it.
+  virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
+  // Deletes the file open as `handle`, which open() found for `path`, with
+  // the checks and errors of remove(), judged on what the opening learned of
+  // the file rather than by finding it again. The handle stays open.
+  virtual DosError removeOpened(const DosPath& path, int handle) = 0;
+  // The host path of an existing entry, resolved as open() resolves it.
+  virtual HostPath resolve(const DosPath& path) = 0;
+  // Forgets what the layer remembers of folders within a run; called after
+  // another program may have changed them (after every command).
+  virtual void forgetResolvedNames() {}
+};
+
+// The host layer in use; the POSIX one unless a test installed another.
+HostFiles& hostFiles();
+
+// Installs `files` as the host layer (nullptr: the POSIX one again).
+void setHostFiles(HostFiles* files);
+
+}  // namespace kordu::runtime

@@ -1,0 +1,198 @@
+#include "runtime/host/host_path_resolution.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kordu::runtime {
+namespace {
+
+int probeFolder(int atFolder, const char* name) {
+  struct stat facts;
+  if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
+  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+}
+
+// A descriptor of the folder at `hostPath`, or -1 when none can be had
+// (the folder is then used by its path, as a probe judges it).
+int openFolder(const std::string& hostPath) {
+  int handle;
+  do {
+    handle = ::open(hostPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+Text prefixKey(const DosPath& path, std::size_t count) {
+  Text key{path.drive, ':'};
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\\';
+    key += upperCase(path.components[i]);
+  }
+  return key;
+}
+
+// The key of the folder that holds the last component, "C:\\FIDO" for
+// C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
+// what prefixKey() builds for all components but the last.
+std::string_view folderKey(const DosPath& path) {
+  std::string_view canonical = path.canonical;
+  return canonical.substr(0, canonical.rfind('\\'));
+}
+
+Text lowerCase(std::string_view text) {
+  Text result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return result;
+}
+
+DosError folderError(int errnoValue) {
+  return errnoValue == ENOTDIR ? DosError::pathNotFound
+                               : dosErrorOf(errnoValue, NamePart::folderOnTheWay);
+}
+
+}  // namespace
+
+std::string joinHostPath(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+HostPathResolver::~HostPathResolver() {
+  drop(folders_.begin(), folders_.end());
+}
+
+HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
+  if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
+  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
+  if (count == 0) return {DosError::none, "/"};
+  std::string_view key = folderKey(path);
+  if (auto known = folders_.find(key); known != folders_.end()) return lookedUp(known->second);
+  // The caller's spelling of every folder exists: that is what the lookup
+  // picks at each step, and one call shows it.
+  std::string exact;
+  for (std::size_t i = 0; i < count; ++i)
+    exact = joinHostPath(exact, path.components[i]);
+  int handle = openFolder(exact);
+  if (handle < 0) {
+    int probed = probeFolder(AT_FDCWD, exact.c_str());
+    if (probed == ENOENT) {
+      HostLookup walked = walkFolders(path, count);
+      if (walked.error != DosError::none) return walked;
+      return lookedUp(folders_.find(key)->second);
+    }
+    if (probed != 0) return {folderError(probed), {}};
+  }
+  return lookedUp(folders_.emplace(key, KnownFolder{exact, handle}).first->second);
+}
+
+HostLookup HostPathResolver::lookedUp(KnownFolder& known) {
+  if (known.handle < 0) known.handle = openFolder(known.hostPath);
+  return {DosError::none, known.hostPath, known.handle < 0 ? AT_FDCWD : known.handle};
+}
+
+HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count) {
+  HostLookup folder{DosError::none, "/"};
+  for (std::size_t i = 0; i < count; ++i) {
+    Text key = prefixKey(path, i + 1);
+    if (auto known = folders_.find(key); known != folders_.end()) {
+      folder.hostPath = known->second.hostPath;
+      continue;
+    }
+    HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+    if (step.error != DosError::none) return {step.error, {}};
+    folder.hostPath = joinHostPath(folder.hostPath, step.name);
+    folders_.emplace(std::move(key), KnownFolder{folder.hostPath});
+  }
+  return folder;
+}
+
+HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
+                                  NamePart part, const HostProbe& probe) {
+  auto failed = [part](int errnoValue) -> HostName {
+    return {
+        part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
+        {}};
+  };
+  Text name;
+  auto tried = [&](std::string_view spelling) {
+    name.assign(spelling);
+    if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
+    return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
+  };
+  int probed = tried(component);
+  Text upper;
+  if (probed == ENOENT) {
+    upper = upperCase(component);
+    if (upper != component) probed = tried(upper);
+  }
+  if (probed == ENOENT) {
+    std::optional<Text> matching = firstCaseInsensitiveMatch(folder.hostPath, component, upper);
+    if (!matching) return failed(ENOENT);
+    probed = tried(*matching);
+  }
+  if (probed != 0) return failed(probed);
+  return {DosError::none, std::move(name)};
+}
+
+// The first entry in byte order whose upper-cased name is `upper`, once the
+// caller's and the upper-cased spelling are known to be missing: a mixed-case
+// one from the index, which sorts before the all-lower-case spelling; else
+// that spelling, which the probe then tries.
+std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(const std::string& hostFolder,
+                                                                std::string_view component,
+                                                                const Text& upper) {
+  if (std::optional<std::string_view> indexed = indexOf(hostFolder).find(upper)) {
+    if (*indexed == component) return std::nullopt;
+    return Text(*indexed);
+  }
+  Text lower = lowerCase(component);
+  if (lower == component || lower == upper) return std::nullopt;
+  return lower;
+}
+
+const FolderIndex& HostPathResolver::indexOf(const std::string& hostFolder) {
+  if (index_.folder() != hostFolder) index_.build(hostFolder);
+  return index_;
+}
+
+void HostPathResolver::noteCreated(const DosPath& path, const std::string& hostFolder,
+                                   std::string_view hostName) {
+  forgetFoldersNamed(path, hostName);
+  if (index_.folder() == hostFolder) index_.insert(hostName);
+}
+
+void HostPathResolver::noteRemoved(const DosPath& path, const std::string& hostFolder,
+                                   std::string_view hostName) {
+  forgetFoldersNamed(path, hostName);
+  if (index_.folder() == hostFolder) index_.erase(hostName);
+}
+
+// A new or vanished entry can change what a folder name in its place
+// resolves to; no other remembered folder is affected.
+void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
+  Text key = Text(folderKey(path)) + '\\' + upperCase(hostName);
+  if (auto named = folders_.find(key); named != folders_.end()) drop(named, std::next(named));
+  // The folders inside it: their keys go on with "\", and "]" is the next byte.
+  drop(folders_.lower_bound(key + '\\'), folders_.lower_bound(key + ']'));
+}
+
+void HostPathResolver::drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
+                            std::map<Text, KnownFolder, std::less<>>::iterator last) {
+  for (auto folder = first; folder != last; ++folder) {
+    if (folder->second.handle >= 0) ::close(folder->second.handle);
+  }
+  folders_.erase(first, last);
+}
+
+void HostPathResolver::forget() {
+  drop(folders_.begin(), folders_.end());
+  index_.clear();
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,100 @@
+// Finds the host entries that DOS paths name.
+//
+// C: is the host root. Each component is looked up case-insensitively: the
+// caller's spelling first, then the upper-cased one, then the one entry whose
+// upper-cased name matches (the first in byte order when several do). The
+// first two are single system calls; only the third lists the folder, once,
+// into a FolderIndex of its mixed-case names, and tries the lower-cased
+// spelling when none of them matches. Since the folders are resolved one after the other, a
+// missing folder on the way (pathNotFound) is told from a missing last
+// component (fileNotFound) without probing afterwards.
+//
+// Resolved folders are remembered for the run, each with a descriptor
+// (O_PATH, close-on-exec) that the names inside it are opened, examined and
+// deleted through: a name then costs the kernel one component to walk, not
+// the whole path. What the program creates and deletes itself updates that
+// memory; forget() drops it and closes the descriptors, which the program
+// does after every command, since another program may change the folders.
+// Between two commands a folder that another program renames or replaces
+// therefore stays the one the name stood for when it was resolved.
+#pragma once
+
+#include <fcntl.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/folder_index.h"
+#include "runtime/host/host_errors.h"
+
+namespace kordu::runtime {
+
+struct HostLookup {
+  DosError error = DosError::none;
+  std::string hostPath;  // of the entry found
+  // A folder found by resolveFolder(): its descriptor, which stays the
+  // resolver's; AT_FDCWD when it holds none (the root).
+  int folderHandle = AT_FDCWD;
+};
+
+struct HostName {
+  DosError error = DosError::none;
+  Text name;  // "12.msg"
+};
+
+// Tries one host name: `name` inside the folder `atFolder` is a descriptor
+// of, or a whole host path when `atFolder` is AT_FDCWD, as the *at() system
+// calls take them. Returns 0 when it stands for the entry sought (keeping
+// whatever it opened), else the errno. Only ENOENT makes the lookup try the
+// next spelling.
+using HostProbe = std::function<int(int atFolder, const char* name)>;
+
+class HostPathResolver {
+ public:
+  // The host folder that holds the last component of `path`: "/" for a file
+  // in the root, "/fido/netmail" for C:\FIDO\NETMAIL\12.MSG. pathNotFound
+  // for a folder that does not exist, on a drive that does not exist, or a
+  // component on the way that is no folder.
+  HostLookup resolveFolder(const DosPath& path);
+
+  // Looks `component` up in `folder` (as resolveFolder() found it), probing
+  // each spelling in turn; the host name of the entry found, which the
+  // caller joins to the folder's path only when it needs the whole path.
+  HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
+                  const HostProbe& probe);
+
+  // The program created or deleted `hostName` in the folder of `path`.
+  void noteCreated(const DosPath& path, const std::string& hostFolder, std::string_view hostName);
+  void noteRemoved(const DosPath& path, const std::string& hostFolder, std::string_view hostName);
+
+  void forget();
+
+  HostPathResolver() = default;
+  HostPathResolver(const HostPathResolver&) = delete;
+  HostPathResolver& operator=(const HostPathResolver&) = delete;
+  ~HostPathResolver();
+
+ private:
+  struct KnownFolder {
+    std::string hostPath;
+    int handle = -1;  // opened when the folder is first asked for itself
+  };
+  HostLookup lookedUp(KnownFolder& known);
+  void drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
+            std::map<Text, KnownFolder, std::less<>>::iterator last);
+  HostLookup walkFolders(const DosPath& path, std::size_t count);
+  void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
+  std::optional<Text> firstCaseInsensitiveMatch(const std::string& hostFolder,
+                                                std::string_view component, const Text& upper);
+  const FolderIndex& indexOf(const std::string& hostFolder);
+
+  std::map<Text, KnownFolder, std::less<>> folders_;  // by canonical folder text
+  FolderIndex index_;
+};
+
+// "/a" and "b" give "/a/b"; "/" and "b" give "/b".
+std::string joinHostPath(const std::string& folder, std::string_view name);
+
+}  // namespace kordu::runtime

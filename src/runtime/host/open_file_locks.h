@@ -1,0 +1,49 @@
+// The advisory locks on the files that the program holds open.
+//
+// Files are opened in DOS's compatibility sharing mode: another program that
+// holds a conflicting lock shows as a sharing violation, and the program's
+// own lock, held while the file is open, shows it to others. The locks are
+// open-file-description locks over the whole file: a read lock for reading, a
+// write lock for writing. Such locks belong to a handle rather than to the
+// process, so two handles of the program itself would conflict; a file that
+// the program holds open already is therefore not locked again, and when the
+// handle holding the lock closes, the lock passes to another handle of ours.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/host/host_files.h"
+
+namespace kordu::runtime {
+
+// Whether another program holds a lock on the file open as `handle`, so
+// that deleting it would pull it away from under that program. A file system
+// without such locks has none.
+bool lockedByAnotherProgram(int handle);
+
+class OpenFileLocks {
+ public:
+  // Takes the lock for `handle`, just opened on the file `facts` describes.
+  // False when another program holds a conflicting lock. A file system
+  // without such locks is used without them.
+  bool admit(int handle, const struct stat& facts, Access access);
+
+  // Forgets `handle`, just closed; its lock passes to another handle of ours
+  // on the same file.
+  void release(int handle);
+
+ private:
+  struct Held {
+    int handle;
+    dev_t device;
+    ino_t inode;
+    Access access;
+    bool locked;
+  };
+  std::vector<Held> held_;
+};
+
+}  // namespace kordu::runtime

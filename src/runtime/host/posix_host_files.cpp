@@ -1,0 +1,316 @@
+#include "runtime/host/posix_host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "runtime/dos/dos_wildcard.h"
+
+namespace kordu::runtime {
+namespace {
+
+// O_NONBLOCK keeps a FIFO or a device that stands under a file's name from
+// hanging the open; regular files do not heed it.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+int accessFlags(Access access) {
+  switch (access) {
+    case Access::read:
+      return O_RDONLY;
+    case Access::write:
+      return O_WRONLY;
+    case Access::readWrite:
+      return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
+  int handle;
+  do {
+    handle = ::openat(atFolder, name, flags, mode);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+// DOS's read-only attribute: no write permission bit at all. Root could
+// write such a file; the program does not.
+bool isReadOnly(mode_t mode) {
+  return (mode & 0222) == 0;
+}
+
+bool noSpaceLeft(int errnoValue) {
+  return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
+}
+
+bool hasWildcards(std::string_view component) {
+  return component.find_first_of("*?") != std::string_view::npos;
+}
+
+// Which entries a search shows: deletion finds files only, the listing files
+// and folders. Devices, FIFOs and sockets are never shown.
+bool shownAs(const struct stat& facts, MatchKind kind) {
+  if (S_ISREG(facts.st_mode)) return true;
+  return kind == MatchKind::filesAndDirectories && S_ISDIR(facts.st_mode);
+}
+
+void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
+  bool isDirectory = S_ISDIR(facts.st_mode);
+  entries.add(hostName, isDirectory, isReadOnly(facts.st_mode),
+              isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size), facts.st_mtim.tv_sec);
+}
+
+}  // namespace
+
+PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const HostProbe& probe) {
+  Found found;
+  HostLookup folder = resolver_.resolveFolder(path);
+  found.error = folder.error;
+  if (found.error != DosError::none) return found;
+  found.folderHandle = folder.folderHandle;
+  if (path.components.empty()) {
+    found.folder.assign(1, '/');  // the root itself
+    found.error = dosErrorOf(probe(AT_FDCWD, found.folder.c_str()));
+    return found;
+  }
+  HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  found.folder = std::move(folder.hostPath);
+  found.error = entry.error;
+  found.hostName = std::move(entry.name);
+  return found;
+}
+
+HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
+  int handle = -1;
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    handle = openRetrying(atFolder, name, accessFlags(access) | kOpenFlags);
+    return handle < 0 ? errno : 0;
+  });
+  if (found.error != DosError::none) return {found.error, -1};
+  struct stat facts;
+  DosError admitted = admit(handle, access, facts);
+  if (admitted != DosError::none) {
+    close(handle);
+    return {admitted, -1};
+  }
+  OpenFile& file = openFile(handle);
+  file.position = 0;
+  file.mode = facts.st_mode;
+  file.hostName = std::move(found.hostName);
+  return {DosError::none, handle};
+}
+
+// The checks that follow a successful open: only regular files are files
+// here, the read-only rule holds for root too, and another program's lock
+// refuses the open.
+DosError PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
+  if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
+  if (!S_ISREG(facts.st_mode)) return DosError::accessDenied;
+  if (access != Access::read && isReadOnly(facts.st_mode)) return DosError::accessDenied;
+  if (!locks_.admit(handle, facts, access)) return DosError::sharingViolation;
+  return DosError::none;
+}
+
+DosError PosixHostFiles::create(const DosPath& path) {
+  int handle = -1;
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    handle = openRetrying(atFolder, name, O_WRONLY | kOpenFlags);
+    return handle < 0 ? errno : 0;
+  });
+  if (found.error == DosError::fileNotFound) {
+    const Text& name = path.components.back();
+    handle =
+        found.folderHandle == AT_FDCWD
+            ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(),
+                           O_WRONLY | O_CREAT | kOpenFlags, 0666)
+            : openRetrying(found.folderHandle, name.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666);
+    if (handle < 0) return dosErrorOf(errno);
+    ::close(handle);
+    resolver_.noteCreated(path, found.folder, name);
+    return DosError::none;
+  }
+  if (found.error != DosError::none) return found.error;
+  DosError emptied = emptyExisting(handle);
+  DosError closed = close(handle);
+  return emptied != DosError::none ? emptied : closed;
+}
+
+DosError PosixHostFiles::emptyExisting(int handle) {
+  struct stat facts;
+  DosError admitted = admit(handle, Access::write, facts);
+  if (admitted != DosError::none) return admitted;
+  return ::ftruncate(handle, 0) == 0 ? DosError::none : dosErrorOf(errno);
+}
+
+HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
+  std::uint64_t& position = positionOf(handle);
+  ssize_t count;
+  do {
+    count = ::pread(handle, into.data(), into.size(), static_cast<off_t>(position));
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return {dosErrorOf(errno), 0};
+  position += static_cast<std::uint64_t>(count);
+  return {DosError::none, static_cast<std::size_t>(count)};
+}
+
+// A disk that takes fewer bytes than asked is full: that is a short write,
+// not an error.
+HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
+  std::uint64_t& position = positionOf(handle);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = ::pwrite(handle, bytes.data() + done, bytes.size() - done,
+                             static_cast<off_t>(position + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && noSpaceLeft(errno)) break;
+    if (count < 0) return {dosErrorOf(errno), done};
+    if (count == 0) break;
+    done += static_cast<std::size_t>(count);
+  }
+  position += done;
+  return {DosError::none, done};
+}
+
+DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return DosError::accessDenied;
+  positionOf(handle) = offset;
+  return DosError::none;
+}
+
+PosixHostFiles::OpenFile& PosixHostFiles::openFile(int handle) {
+  auto index = static_cast<std::size_t>(handle);
+  if (index >= openFiles_.size()) openFiles_.resize(index + 1);
+  return openFiles_[index];
+}
+
+HostSize PosixHostFiles::size(int handle) {
+  struct stat facts;
+  if (::fstat(handle, &facts) != 0) return {dosErrorOf(errno), 0};
+  return {DosError::none, static_cast<std::uint64_t>(facts.st_size)};
+}
+
+DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
+  if (size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+    return DosError::accessDenied;
+  int cut;
+  do {
+    cut = ::ftruncate(handle, static_cast<off_t>(size));
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0 ? DosError::none : dosErrorOf(errno);
+}
+
+DosError PosixHostFiles::close(int handle) {
+  int closed = ::close(handle);
+  int closeErrno = errno;
+  locks_.release(handle);
+  // After EINTR the handle is gone on Linux all the same.
+  return closed == 0 || closeErrno == EINTR ? DosError::none : dosErrorOf(closeErrno);
+}
+
+DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind kind) {
+  HostLookup folder = resolver_.resolveFolder(pattern);
+  if (folder.error != DosError::none) return {folder.error, {}};
+  if (pattern.components.empty()) return {DosError::fileNotFound, {}};
+  if (!hasWildcards(pattern.components.back())) return findNamed(pattern, kind);
+  return findByWildcards(pattern, folder.hostPath, kind);
+}
+
+// A name without wildcards is looked up as opening looks it up, so that a
+// long host name can still be deleted by its name; the listing shows only
+// names that fit 8.3.
+DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kind) {
+  struct stat facts;
+  Found found = lookUpLast(pattern, [&](int atFolder, const char* name) {
+    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
+  });
+  if (found.error != DosError::none) return {found.error, {}};
+  const std::string& hostName = found.hostName;
+  bool fitsListing = kind == MatchKind::filesOnly || shortNameOf(hostName).has_value();
+  if (!shownAs(facts, kind) || !fitsListing) return {DosError::fileNotFound, {}};
+  DirectoryMatches matches;
+  addEntry(matches.entries, hostName, facts);
+  return matches;
+}
+
+DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const std::string& folder,
+                                                 MatchKind kind) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}};
+  DosPattern wanted(pattern.components.back());
+  DirectoryMatches matches;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::optional<ShortNameFields> fields = shortNameOf(entry->d_name);
+    if (!fields || !wanted.matches(*fields)) continue;
+    struct stat facts;
+    if (::fstatat(::dirfd(listing), entry->d_name, &facts, 0) != 0 || !shownAs(facts, kind))
+      continue;
+    addEntry(matches.entries, entry->d_name, facts);
+  }
+  ::closedir(listing);
+  if (matches.entries.empty()) matches.error = DosError::fileNotFound;
+  matches.entries.sortByDosName();
+  return matches;
+}
+
+// Only a regular file that may be written is opened, to ask about another
+// program's lock: opening a device could act on it. A file that cannot be
+// opened to ask has no lock.
+DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& entry) {
+  HostLookup folder = resolver_.resolveFolder(pattern);
+  if (folder.error != DosError::none) return folder.error;
+  std::string byPath;
+  const char* name = entry.hostName.c_str();
+  if (folder.folderHandle == AT_FDCWD)
+    name = (byPath = joinHostPath(folder.hostPath, name)).c_str();
+  struct stat facts;
+  if (::fstatat(folder.folderHandle, name, &facts, 0) != 0) return dosErrorOf(errno);
+  if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
+  int handle = openRetrying(folder.folderHandle, name, O_RDONLY | kOpenFlags);
+  if (handle >= 0) {
+    bool locked = lockedByAnotherProgram(handle);
+    ::close(handle);
+    if (locked) return DosError::sharingViolation;
+  }
+  return unlinkFound(pattern, folder, entry.hostName);
+}
+
+// open() admitted only a regular file; the lock of our own handle is no
+// conflict for the question asked on it.
+DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
+  HostLookup folder = resolver_.resolveFolder(path);
+  if (folder.error != DosError::none) return folder.error;
+  const OpenFile& file = openFile(handle);
+  if (isReadOnly(file.mode)) return DosError::accessDenied;
+  if (lockedByAnotherProgram(handle)) return DosError::sharingViolation;
+  return unlinkFound(path, folder, file.hostName);
+}
+
+DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& folder,
+                                     const std::string& hostName) {
+  int unlinked = folder.folderHandle == AT_FDCWD
+                     ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
+                     : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
+  if (unlinked != 0) return dosErrorOf(errno);
+  resolver_.noteRemoved(path, folder.hostPath, hostName);
+  return DosError::none;
+}
+
+HostPath PosixHostFiles::resolve(const DosPath& path) {
+  Found found = lookUpLast(path, [](int atFolder, const char* name) {
+    struct stat facts;
+    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
+  });
+  if (found.error != DosError::none) return {found.error, {}};
+  return {DosError::none, joinHostPath(found.folder, found.hostName)};
+}
+
+void PosixHostFiles::forgetResolvedNames() {
+  resolver_.forget();
+}
+
+}  // namespace kordu::runtime

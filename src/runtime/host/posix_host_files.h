@@ -1,0 +1,76 @@
+// The host layer on a POSIX file system.
+//
+// Names resolve through HostPathResolver. Opening an existing file costs one
+// open(), one fstat() (the read-only rule and the file's identity) and one
+// fcntl() (its lock) when the caller's or the upper-cased spelling exists and
+// the folder is known; creating, deleting and searching keep the resolver's
+// memory of the folders up to date. Every handle is close-on-exec, so a
+// command the program runs never inherits the program's files.
+//
+// The layer keeps each handle's file position itself and reads and writes
+// at it (pread, pwrite): a seek costs no system call, and reading a record
+// right after opening or after a seek costs one. It also keeps what the
+// opening learned (the host name, the permission bits), so that deleting an
+// open file costs its lock question and the unlink.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/host/host_files.h"
+#include "runtime/host/host_path_resolution.h"
+#include "runtime/host/open_file_locks.h"
+
+namespace kordu::runtime {
+
+class PosixHostFiles : public HostFiles {
+ public:
+  HostOpen open(const DosPath& path, Access access) override;
+  // Creates a missing file with the caller's spelling; a file that exists in
+  // any spelling the lookup finds is emptied, as DOS's create does, unless it
+  // is read-only or a folder (accessDenied) or another program locks it.
+  DosError create(const DosPath& path) override;
+  HostTransfer read(int handle, std::span<char> into) override;
+  HostTransfer write(int handle, std::span<const char> bytes) override;
+  DosError seek(int handle, std::uint64_t offset) override;
+  HostSize size(int handle) override;
+  DosError truncate(int handle, std::uint64_t size) override;
+  DosError close(int handle) override;
+  DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
+  DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
+  DosError removeOpened(const DosPath& path, int handle) override;
+  HostPath resolve(const DosPath& path) override;
+  void forgetResolvedNames() override;
+
+ private:
+  struct Found {
+    DosError error = DosError::none;
+    std::string folder;
+    int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
+    std::string hostName;         // of the last component; empty for the root
+  };
+  // What the layer keeps of an open handle.
+  struct OpenFile {
+    std::uint64_t position = 0;
+    mode_t mode = 0;
+    std::string hostName;  // as the opening found it: "12.msg"
+  };
+  Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  DosError admit(int handle, Access access, struct stat& facts);
+  DosError emptyExisting(int handle);
+  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
+  OpenFile& openFile(int handle);
+  std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
+  DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
+  DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,
+                                   MatchKind kind);
+
+  HostPathResolver resolver_;
+  OpenFileLocks locks_;
+  std::vector<OpenFile> openFiles_;  // by handle
+};
+
+}  // namespace kordu::runtime

@@ -1,0 +1,98 @@
+// Running a command line through the command interpreter. The interpreter is
+// started directly, never through a host shell, and waited for.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/run/run_command.h"
+#include "runtime/screen/console.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
+
+extern char** environ;
+
+namespace kordu::runtime {
+namespace {
+
+constexpr std::string_view kComspecEntry = "COMSPEC=";
+constexpr std::string_view kOwnInterpreter = "kordu-command";
+
+// The value of the first entry that begins with exactly "COMSPEC=".
+std::optional<std::string_view> comspec() {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.starts_with(kComspecEntry)) return text.substr(kComspecEntry.size());
+  }
+  return std::nullopt;
+}
+
+// kordu-command beside the program's own executable.
+std::optional<std::string> ownInterpreter() {
+  char executable[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", executable, sizeof executable - 1);
+  if (length <= 0) return std::nullopt;
+  std::string path(executable, static_cast<std::size_t>(length));
+  path.resize(path.rfind('/') + 1);
+  return path + std::string(kOwnInterpreter);
+}
+
+// COMSPEC names the interpreter as any file is named: through the name rules
+// and the case-insensitive lookup.
+std::optional<std::string> interpreterPath() {
+  std::optional<std::string_view> named = comspec();
+  if (!named) return ownInterpreter();
+  DosPathResult name = checkDosPath(*named);
+  if (name.refusal != FailureCode::none || name.path.hasWildcards) return std::nullopt;
+  HostPath found = hostFiles().resolve(name.path);
+  if (found.error != DosError::none) return std::nullopt;
+  return found.path;
+}
+
+// The errno of a start that failed, 0 once the interpreter has run and ended.
+int runInterpreter(const std::string& interpreter, const Text& commandText) {
+  std::string program = interpreter;
+  std::string option = "/C";
+  std::string command = commandText;
+  std::vector<char*> arguments{program.data()};
+  if (!commandText.empty()) {
+    arguments.push_back(option.data());
+    arguments.push_back(command.data());
+  }
+  arguments.push_back(nullptr);
+  pid_t child = 0;
+  int started = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
+  if (started != 0) return started;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return 0;
+}
+
+FailureCode startFailure(int errnoValue) {
+  return errnoValue == ENOMEM || errnoValue == E2BIG || errnoValue == EAGAIN
+             ? FailureCode::outOfMemory
+             : FailureCode::illegalFunctionCall;
+}
+
+}  // namespace
+
+void runCommand(const Text& commandText) {
+  if (commandText.size() > kMaxCommandLength) raiseFailure(FailureCode::illegalFunctionCall);
+  std::optional<std::string> interpreter = interpreterPath();
+  if (!interpreter) raiseFailure(FailureCode::illegalFunctionCall);
+  beforeChildProcess();
+  int failed = runInterpreter(*interpreter, commandText);
+  afterChildProcess();
+  // The command may have created, deleted or renamed anything.
+  hostFiles().forgetResolvedNames();
+  if (failed != 0) raiseFailure(startFailure(failed));
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,63 @@
+// The 80 by 25 colour text screen as the modes use it.
+//
+// The screen is a model of cells (screen_model.h) that the terminal renderer
+// draws when standard output is a terminal; when it is not, every screen line
+// goes to standard output as its text and CR LF instead.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/screen/screen_model.h"
+#include "runtime/base/text.h"
+
+namespace kordu::runtime {
+
+// The PC's text colours that the program uses.
+namespace colour {
+inline constexpr int black = 0;
+inline constexpr int blue = 1;
+inline constexpr int lightGrey = 7;
+inline constexpr int lightGreen = 10;
+inline constexpr int lightRed = 12;
+inline constexpr int yellow = 14;
+}  // namespace colour
+
+// Clears all 25 rows in the current attribute; cursor to row 1, column 1.
+void clearScreen();
+
+// Foreground 0 to 31 (16 and up blink), background 0 to 15; 5 otherwise.
+void setColour(int foreground, int background);
+
+// Row 1 to 25, column 1 to 80; 5 otherwise.
+void locate(int row, int column);
+
+// Writes `text` at the cursor and ends the line.
+void printLine(std::string_view text);
+
+// Writes the unhandled-failure report (and the key prompt) to standard output,
+// starting at the screen's cursor.
+void writeReport(std::string_view bytes);
+
+// Whether standard input and standard output are both the terminal.
+bool standardStreamsAreConsole();
+
+// Discards type-ahead and waits for one keystroke, which is not echoed.
+void awaitKeystroke();
+
+// Around a child process that shares the terminal: before it, the cursor is
+// shown where the screen's cursor stands; after it, the screen's cursor is
+// taken from where the child left it, asked of the terminal when an operation
+// first needs it.
+void beforeChildProcess();
+void afterChildProcess();
+
+// The screen as the operations have left it. On a terminal it is what the
+// terminal shows; with standard output redirected, printLine() does not
+// write into it.
+const ScreenModel& screenModel();
+
+// For tests: from now on the screen operations act on a fresh screen as on a
+// terminal, and nothing is written to standard output.
+void useScreenWithoutOutput();
+
+}  // namespace kordu::runtime

@@ -1,0 +1,131 @@
+#include "runtime/screen/terminal_guard.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace kordu::runtime {
+namespace {
+
+constexpr std::array<int, 3> kGuardedSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// Two copies, so that a signal arriving while one is rewritten finds the
+// other one whole.
+struct LeavingSequence {
+  std::array<char, kMaxLeavingSequence> bytes{};
+  std::size_t size = 0;
+};
+std::array<LeavingSequence, 2> g_sequences;
+std::atomic<int> g_activeSequence{0};
+
+std::atomic<const char*> g_pendingData{nullptr};
+std::atomic<const std::atomic<std::size_t>*> g_pendingSize{nullptr};
+
+termios g_savedModes{};
+std::atomic<int> g_changedModesFd{-1};
+
+std::atomic<bool> g_installed{false};
+std::atomic<bool> g_left{false};
+
+void writePendingOutput() {
+  const char* data = g_pendingData.load();
+  const std::atomic<std::size_t>* size = g_pendingSize.load();
+  if (data != nullptr && size != nullptr) writeFully(STDOUT_FILENO, {data, size->load()});
+}
+
+void restoreModes() {
+  int fd = g_changedModesFd.exchange(-1);
+  if (fd >= 0) ::tcsetattr(fd, TCSANOW, &g_savedModes);
+}
+
+void leaveOnSignal(int signal) {
+  int savedErrno = errno;
+  leaveTerminal();
+  errno = savedErrno;
+  // SA_RESETHAND has put the default action back; the signal is held until
+  // this handler returns and then ends the program as it would have.
+  ::raise(signal);
+}
+
+void guardSignal(int signal) {
+  struct sigaction current {};
+  if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction guard {};
+  guard.sa_handler = leaveOnSignal;
+  guard.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&guard.sa_mask);
+  for (int other : kGuardedSignals)
+    sigaddset(&guard.sa_mask, other);
+  ::sigaction(signal, &guard, nullptr);
+}
+
+}  // namespace
+
+void installExitGuard() {
+  if (g_installed.exchange(true)) return;
+  std::atexit(leaveTerminal);
+  for (int signal : kGuardedSignals)
+    guardSignal(signal);
+}
+
+void setLeavingSequence(std::string_view bytes) {
+  int next = 1 - g_activeSequence.load();
+  LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(next)];
+  sequence.size = std::min(bytes.size(), kMaxLeavingSequence);
+  std::copy_n(bytes.begin(), sequence.size, sequence.bytes.begin());
+  g_activeSequence.store(next);
+}
+
+void setPendingOutput(const char* data, const std::atomic<std::size_t>* size) {
+  g_pendingSize.store(nullptr);
+  g_pendingData.store(data);
+  g_pendingSize.store(size);
+}
+
+void noteChangedModes(int fd, const termios& saved) {
+  g_changedModesFd.store(-1);
+  g_savedModes = saved;
+  g_changedModesFd.store(fd);
+}
+
+void forgetChangedModes() {
+  g_changedModesFd.store(-1);
+}
+
+void leaveTerminal() {
+  // A signal during the normal exit's writes would find the way out taken
+  // and end the program with the collected lines half written or lost, so
+  // it waits until they are out. The handler runs with them held already.
+  GuardedSignalsBlocked blocked;
+  if (g_left.exchange(true)) return;
+  writePendingOutput();
+  const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];
+  writeFully(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
+  restoreModes();
+}
+
+GuardedSignalsBlocked::GuardedSignalsBlocked() {
+  sigset_t guarded;
+  sigemptyset(&guarded);
+  for (int signal : kGuardedSignals)
+    sigaddset(&guarded, signal);
+  ::sigprocmask(SIG_BLOCK, &guarded, &previous_);
+}
+
+GuardedSignalsBlocked::~GuardedSignalsBlocked() {
+  ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void writeFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace kordu::runtime
