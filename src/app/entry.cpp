@@ -1,10 +1,9 @@
 #include "app/entry.h"
 
 #include "cleanup/cleanup_mode.h"
+#include "common/failing_step.h"
 #include "runtime/base/command_tail.h"
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
-#include "runtime/screen/console.h"
+#include "runtime/run/run.h"
 #include "scan/scan_mode.h"
 
 namespace kordu::app {
@@ -17,16 +16,18 @@ Mode selectMode(const Text& commandTail) {
                                                                             : Mode::scan;
 }
 
-int runKordu(std::span<char* const> arguments) {
-  return runtime::runProgram([&] {
-    runtime::markStep(runtime::ReportLine::none);
-    Mode mode = selectMode(runtime::commandTail(arguments));
-    if (mode == Mode::cleanup) {
-      cleanup::CleanupRun run;
-      cleanup::runCleanup(run);
+int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
+  Text tail = runtime::commandTail(arguments);
+  runtime::Console screen;
+  runtime::Run run(host, screen);
+  return runtime::runProgram(run, [&] {
+    common::markStep(run, common::Step::chooseMode);
+    if (selectMode(tail) == Mode::cleanup) {
+      cleanup::CleanupRun cleanup;
+      cleanup::runCleanup(run, cleanup);
     } else {
-      scan::ScanRun run;
-      scan::runScan(run);
+      scan::ScanRun scan;
+      scan::runScan(run, scan);
     }
   });
 }

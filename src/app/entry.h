@@ -5,6 +5,7 @@
 #include <span>
 
 #include "runtime/base/text.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::app {
 
@@ -15,7 +16,8 @@ enum class Mode { scan, cleanup };
 Mode selectMode(const runtime::Text& commandTail);
 
 // Runs the mode that `arguments` (the program's arguments without its name)
-// select. Returns the exit status, which is always 0.
-int runKordu(std::span<char* const> arguments);
+// select, on the host layer `host`. Returns the exit status, which is always
+// 0.
+int runKordu(std::span<char* const> arguments, runtime::HostFiles& host);
 
 }  // namespace kordu::app

@@ -1,7 +1,9 @@
 #include <span>
 
 #include "app/entry.h"
+#include "runtime/host/posix_host_files.h"
 
 int main(int argc, char** argv) {
-  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+  kordu::runtime::PosixHostFiles host;
+  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), host);
 }

@@ -1,31 +1,29 @@
 #include "cleanup/cleanup_failure_path.h"
 
-#include "formats/processed_list.h"
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
-#include "runtime/screen/console.h"
+#include "common/channel_numbers.h"
+#include "common/failing_step.h"
 
 namespace kordu::cleanup {
 
-using runtime::markStep;
-using runtime::ReportLine;
+using common::markStep;
+using common::Step;
 namespace colour = runtime::colour;
 
-void cleanupFailurePath(const CleanupRun& run) {
-  markStep(ReportLine::line89);
-  if (runtime::lastFailure() == runtime::FailureCode::fileNotFound) runtime::endRun();
-  markStep(ReportLine::line89);
-  runtime::setColour(colour::lightRed, colour::black);
-  runtime::printLine(
-      runtime::joinTexts({"ERROR DELETING MESSAGES ==> ", run.ListLine, " MAY NOT EXIST !!"}));
-  markStep(ReportLine::line89);
-  runtime::setColour(colour::lightRed, colour::black);
-  runtime::printLine("REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN");
-  markStep(ReportLine::line89);
-  runtime::closeChannel(formats::kListReadChannel);
-  markStep(ReportLine::line89);
-  runtime::killFiles(runtime::joinText(run.MessageDirectory, "\\MARKED.DAT"));
-  runtime::endRun();
+void cleanupFailurePath(runtime::Run& run, const CleanupRun& cleanup) {
+  markStep(run, Step::failureTestCode);
+  if (run.trap.lastFailure() == runtime::FailureCode::fileNotFound) runtime::endRun(run);
+  markStep(run, Step::failureShowError);
+  run.screen.setColour(colour::lightRed, colour::black);
+  run.screen.printLine(
+      runtime::joinTexts({"ERROR DELETING MESSAGES ==> ", cleanup.ListLine, " MAY NOT EXIST !!"}));
+  markStep(run, Step::failureShowRebuilding);
+  run.screen.setColour(colour::lightRed, colour::black);
+  run.screen.printLine("REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN");
+  markStep(run, Step::failureCloseList);
+  run.channels.closeChannel(common::kListReadChannel);
+  markStep(run, Step::failureDeleteList);
+  run.channels.killFiles(runtime::joinText(cleanup.MessageDirectory, "\\MARKED.DAT"));
+  runtime::endRun(run);
 }
 
 }  // namespace kordu::cleanup

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "cleanup/cleanup_run.h"
+#include "runtime/run/run.h"
 
 namespace kordu::cleanup {
 
 // The handler that the clean-up arms. Never returns.
-[[noreturn]] void cleanupFailurePath(const CleanupRun& run);
+[[noreturn]] void cleanupFailurePath(runtime::Run& run, const CleanupRun& cleanup);
 
 }  // namespace kordu::cleanup

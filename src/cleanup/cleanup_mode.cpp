@@ -2,21 +2,20 @@
 
 #include "cleanup/cleanup_failure_path.h"
 #include "cleanup/listed_message.h"
+#include "common/channel_numbers.h"
 #include "common/configuration.h"
+#include "common/failing_step.h"
 #include "common/title_line.h"
 #include "formats/processed_list.h"
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
-#include "runtime/screen/console.h"
 
 namespace kordu::cleanup {
 namespace {
 
-using runtime::markStep;
-using runtime::ReportLine;
+using common::markStep;
+using common::Step;
 namespace colour = runtime::colour;
 
-constexpr int kChannel = formats::kListReadChannel;
+constexpr int kChannel = common::kListReadChannel;
 constexpr int kBannerRow = 2;
 constexpr int kFirstKillRow = 4;
 
@@ -24,65 +23,65 @@ constexpr std::string_view kBanner =
     "              ********* Cleaning Processed Areafix Messages *********        ";
 static_assert(kBanner.size() == 77);
 
-runtime::Text listedPath(const CleanupRun& run) {
-  return runtime::joinTexts({run.MessageDirectory, "\\", run.ListLine});
+runtime::Text listedPath(const CleanupRun& cleanup) {
+  return runtime::joinTexts({cleanup.MessageDirectory, "\\", cleanup.ListLine});
 }
 
-void showScreen() {
-  markStep(ReportLine::line55);
-  runtime::clearScreen();
-  common::showTitle();
-  runtime::setColour(colour::lightRed, colour::black);
-  runtime::locate(kBannerRow, 1);
-  runtime::printLine(kBanner);
-  runtime::setColour(colour::lightGreen, colour::black);
-  runtime::locate(kFirstKillRow, 1);
+void showScreen(runtime::Run& run) {
+  markStep(run, Step::cleanupShowScreen);
+  run.screen.clearScreen();
+  common::showTitle(run.screen);
+  run.screen.setColour(colour::lightRed, colour::black);
+  run.screen.locate(kBannerRow, 1);
+  run.screen.printLine(kBanner);
+  run.screen.setColour(colour::lightGreen, colour::black);
+  run.screen.locate(kFirstKillRow, 1);
 }
 
-bool listHasMore() {
-  markStep(ReportLine::line55);
-  return !runtime::atEnd(kChannel);
+bool listHasMore(runtime::Run& run) {
+  markStep(run, Step::cleanupTestListEnd);
+  return !run.channels.atEnd(kChannel);
 }
 
 // A message that is gone or now holds another message is not counted and
 // gets no "Killed " line; the clean-up goes on with the next line.
-void killListedMessage(CleanupRun& run) {
-  markStep(ReportLine::line58);
-  run.ListLine = runtime::readLine(kChannel);
-  markStep(ReportLine::line58);
-  runtime::printLine(runtime::joinText("Killing ", listedPath(run)));
-  markStep(ReportLine::line58);
-  if (!deleteListedMessage(run.MessageDirectory, run.ListLine)) return;
-  run.KilledCount += 1;
-  markStep(ReportLine::line58);
-  runtime::printLine(runtime::joinText("Killed ", listedPath(run)));
+void killListedMessage(runtime::Run& run, CleanupRun& cleanup) {
+  markStep(run, Step::cleanupReadListLine);
+  cleanup.ListLine = run.channels.readLine(kChannel);
+  markStep(run, Step::cleanupShowKilling);
+  run.screen.printLine(runtime::joinText("Killing ", listedPath(cleanup)));
+  markStep(run, Step::cleanupDeleteMessage);
+  if (!deleteListedMessage(run.channels, cleanup.MessageDirectory, cleanup.ListLine)) return;
+  cleanup.KilledCount += 1;
+  markStep(run, Step::cleanupShowKilled);
+  run.screen.printLine(runtime::joinText("Killed ", listedPath(cleanup)));
 }
 
-void cleanUp(CleanupRun& run) {
-  showScreen();
-  markStep(ReportLine::line55);
-  runtime::openInput(formats::processedListPath(run.MessageDirectory), kChannel);
-  while (listHasMore())
-    killListedMessage(run);
-  markStep(ReportLine::line58);
-  runtime::printLine(runtime::joinTexts(
-      {"Killed ", runtime::numberText(run.KilledCount), " Processed Areafix Messages"}));
-  markStep(ReportLine::line58);
-  runtime::closeChannel(kChannel);
-  markStep(ReportLine::line58);
-  runtime::killFiles(formats::processedListPath(run.MessageDirectory));
-  runtime::endRun();
+void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
+  showScreen(run);
+  markStep(run, Step::cleanupOpenList);
+  run.channels.openInput(formats::processedListPath(cleanup.MessageDirectory), kChannel);
+  while (listHasMore(run))
+    killListedMessage(run, cleanup);
+  markStep(run, Step::cleanupShowTotal);
+  run.screen.printLine(runtime::joinTexts(
+      {"Killed ", runtime::numberText(cleanup.KilledCount), " Processed Areafix Messages"}));
+  markStep(run, Step::cleanupCloseList);
+  run.channels.closeChannel(kChannel);
+  markStep(run, Step::cleanupDeleteList);
+  run.channels.killFiles(formats::processedListPath(cleanup.MessageDirectory));
+  runtime::endRun(run);
 }
 
 }  // namespace
 
-void runCleanup(CleanupRun& run) {
-  markStep(ReportLine::line55);
-  run.MessageDirectory = common::readMessageDirectory();
-  run.KilledCount = 0;
-  runtime::armTrap([&run] { cleanupFailurePath(run); });
-  runtime::runTrapped([&run] { cleanUp(run); });
-  runtime::endRun();
+void runCleanup(runtime::Run& run, CleanupRun& cleanup) {
+  markStep(run, Step::cleanupReadConfiguration);
+  cleanup.MessageDirectory = common::readMessageDirectory(run);
+  cleanup.KilledCount = 0;
+  run.trap.armTrap([&run, &cleanup] { cleanupFailurePath(run, cleanup); });
+  run.trap.runTrapped([&run, &cleanup] { cleanUp(run, cleanup); });
+  runtime::endRun(run);
 }
 
 }  // namespace kordu::cleanup

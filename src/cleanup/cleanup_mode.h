@@ -3,10 +3,11 @@
 #pragma once
 
 #include "cleanup/cleanup_run.h"
+#include "runtime/run/run.h"
 
 namespace kordu::cleanup {
 
 // Runs the whole clean-up; ends the run.
-[[noreturn]] void runCleanup(CleanupRun& run);
+[[noreturn]] void runCleanup(runtime::Run& run, CleanupRun& cleanup);
 
 }  // namespace kordu::cleanup

@@ -2,7 +2,6 @@
 
 #include "formats/header_record.h"
 #include "runtime/base/failure.h"
-#include "runtime/channels/channels.h"
 #include "runtime/channels/file_start.h"
 
 namespace kordu::cleanup {
@@ -22,14 +21,15 @@ bool hasWildcards(const runtime::Text& listLine) {
 // message, and is left alone. Anything else (gone, unreadable, a name the
 // rules refuse) goes on to the deletion by name, which reports its own
 // failure; a processed request is deleted through the opening that read it.
-bool deleteListedMessage(const runtime::Text& messageDirectory, const runtime::Text& listLine) {
+bool deleteListedMessage(runtime::Channels& channels, const runtime::Text& messageDirectory,
+                         const runtime::Text& listLine) {
   if (leavesMessageDirectory(listLine)) runtime::raiseFailure(runtime::FailureCode::badFileName);
   runtime::Text path = runtime::joinTexts({messageDirectory, "\\", listLine});
-  if (hasWildcards(listLine)) return runtime::killFilesIfPresent(path);
-  runtime::FileStart start(path, formats::kHeaderRecordLength);
-  if (!start.bytes()) return runtime::killFilesIfPresent(path);
+  if (hasWildcards(listLine)) return channels.killFilesIfPresent(path);
+  runtime::FileStart start(channels, path, formats::kHeaderRecordLength);
+  if (!start.bytes()) return channels.killFilesIfPresent(path);
   if (!formats::isProcessedRequest(*start.bytes())) return false;
-  start.kill();
+  start.deleteFile();
   return true;
 }
 

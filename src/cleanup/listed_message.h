@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/base/text.h"
+#include "runtime/channels/channels.h"
 
 namespace kordu::cleanup {
 
@@ -11,6 +12,7 @@ namespace kordu::cleanup {
 // a file elsewhere. A message that is gone, and a file under a plain name that
 // is no longer a processed request (the message base was renumbered), are left
 // alone: false, and no failure.
-bool deleteListedMessage(const runtime::Text& messageDirectory, const runtime::Text& listLine);
+bool deleteListedMessage(runtime::Channels& channels, const runtime::Text& messageDirectory,
+                         const runtime::Text& listLine);
 
 }  // namespace kordu::cleanup

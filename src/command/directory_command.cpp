@@ -1,6 +1,5 @@
 #include "command/directory_command.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <optional>
@@ -36,46 +35,42 @@ struct Listing {
   runtime::DirectoryMatches matches;
 };
 
-runtime::DirectoryMatches findListed(const DosPath& pattern) {
-  return runtime::hostFiles().findMatches(pattern, runtime::MatchKind::filesAndDirectories);
+runtime::DirectoryMatches findListed(runtime::HostFiles& host, const DosPath& pattern) {
+  return host.findMatches(pattern, runtime::MatchKind::filesAndDirectories);
 }
 
 // A name without wildcards that names a folder lists what the folder holds.
 // The folder form is tried first, so that a folder whose host name does not
 // fit 8.3 can still be listed by its name, and a large folder is read once.
-std::optional<Listing> findListing(std::string_view pattern, FailureCode& refusal) {
+std::optional<Listing> findListing(runtime::HostFiles& host, runtime::DosNames& names,
+                                   std::string_view pattern, FailureCode& refusal) {
   Text completed = completedPattern(pattern);
-  DosPathResult named = runtime::checkDosPath(completed);
+  DosPathResult named = names.check(completed);
   if (named.refusal != FailureCode::none) {
     refusal = named.refusal;
     return std::nullopt;
   }
   if (!named.path.hasWildcards) {
-    DosPathResult inside = runtime::checkDosPath(completed + "\\" + Text(kEverything));
+    DosPathResult inside = names.check(completed + "\\" + Text(kEverything));
     if (inside.refusal == FailureCode::none) {
-      runtime::DirectoryMatches matches = findListed(inside.path);
+      runtime::DirectoryMatches matches = findListed(host, inside.path);
       if (matches.error != DosError::pathNotFound) {
         return Listing{std::move(inside.path), std::move(matches)};
       }
     }
   }
-  runtime::DirectoryMatches matches = findListed(named.path);
+  runtime::DirectoryMatches matches = findListed(host, named.path);
   return Listing{std::move(named.path), std::move(matches)};
 }
 
 // The free space of the file system that holds the listed folder, when the
 // host tells it.
-std::optional<std::uint64_t> freeBytesBeside(const DosPath& pattern) {
+std::optional<std::uint64_t> freeBytesBeside(runtime::HostFiles& host, const DosPath& pattern) {
   DosPath folder = pattern;
   folder.components.pop_back();
   folder.canonical = runtime::canonicalFolder(pattern);
   folder.hasWildcards = false;
-  runtime::HostPath host = runtime::hostFiles().resolve(folder);
-  struct statvfs facts;
-  if (host.error != DosError::none || ::statvfs(host.path.c_str(), &facts) != 0) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(facts.f_bavail) * facts.f_frsize;
+  return host.freeSpace(folder);
 }
 
 void appendLine(Text& out, std::string_view line) {
@@ -83,7 +78,7 @@ void appendLine(Text& out, std::string_view line) {
   out += "\r\n";
 }
 
-ExitStatus writeEntries(const Listing& listing, ListingOutput& output) {
+ExitStatus writeEntries(runtime::HostFiles& host, const Listing& listing, ListingOutput& output) {
   if (listing.matches.error != DosError::none) {
     appendFileNotFound(output.pending());
     return ExitStatus::nothingFound;
@@ -102,14 +97,15 @@ ExitStatus writeEntries(const Listing& listing, ListingOutput& output) {
     output.writeFullBlocks();
   }
   appendClosing(output.pending(), listing.matches.entries.size(), totalBytes,
-                freeBytesBeside(listing.pattern));
+                freeBytesBeside(host, listing.pattern));
   return ExitStatus::success;
 }
 
-ExitStatus writeListing(std::string_view pattern, ListingOutput& output) {
+ExitStatus writeListing(runtime::HostFiles& host, runtime::DosNames& names,
+                        std::string_view pattern, ListingOutput& output) {
   FailureCode refusal = FailureCode::none;
-  std::optional<Listing> listing = findListing(pattern, refusal);
-  if (listing) return writeEntries(*listing, output);
+  std::optional<Listing> listing = findListing(host, names, pattern, refusal);
+  if (listing) return writeEntries(host, *listing, output);
   if (refusal == FailureCode::deviceUnavailable) {
     appendLine(output.pending(), "Invalid drive specification");
   } else {
@@ -119,11 +115,11 @@ ExitStatus writeListing(std::string_view pattern, ListingOutput& output) {
 }
 
 // Creates the file or empties an old one, and opens it for writing.
-std::optional<int> openRedirection(std::string_view name) {
+std::optional<int> openRedirection(runtime::HostFiles& files, runtime::DosNames& names,
+                                   std::string_view name) {
   if (name.empty()) return std::nullopt;
-  DosPathResult checked = runtime::checkDosPath(name);
+  DosPathResult checked = names.check(name);
   if (checked.refusal != FailureCode::none || checked.path.hasWildcards) return std::nullopt;
-  runtime::HostFiles& files = runtime::hostFiles();
   if (files.create(checked.path) != DosError::none) return std::nullopt;
   runtime::HostOpen opened = files.open(checked.path, runtime::Access::write);
   // Creating a new file may have indexed its whole folder to look the name up
@@ -143,18 +139,19 @@ void reportCreationError() {
 
 }  // namespace
 
-ExitStatus runDirectoryCommand(const CommandLine& command) {
+ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
+                               runtime::DosNames& names) {
   int handle = -1;
   if (command.outputFile) {
-    std::optional<int> opened = openRedirection(*command.outputFile);
+    std::optional<int> opened = openRedirection(host, names, *command.outputFile);
     if (!opened) {
       reportCreationError();
       return ExitStatus::outputFailed;
     }
     handle = *opened;
   }
-  ListingOutput output(handle);
-  ExitStatus status = writeListing(command.pattern, output);
+  ListingOutput output(host, handle);
+  ExitStatus status = writeListing(host, names, command.pattern, output);
   return output.finish() ? status : ExitStatus::outputFailed;
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "command/command_line.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::command {
 
@@ -22,6 +24,7 @@ enum class ExitStatus : int {
 // does not exist) the listing is the single line "File not found". When the
 // file cannot be created, "File creation error" goes to standard error and
 // nothing is listed.
-ExitStatus runDirectoryCommand(const CommandLine& command);
+ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
+                               runtime::DosNames& names);
 
 }  // namespace kordu::command

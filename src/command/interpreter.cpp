@@ -7,30 +7,32 @@
 namespace kordu::command {
 namespace {
 
-void printLine(std::string_view line) {
-  ListingOutput console;
+void printLine(runtime::HostFiles& host, std::string_view line) {
+  ListingOutput console(host, -1);
   console.pending() += line;
   console.pending() += "\r\n";
 }
 
 }  // namespace
 
-int runInterpreter(std::span<char* const> arguments) {
+int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host) {
   std::optional<runtime::Text> text = commandTextOf(arguments);
   if (!text) {
-    printLine("kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");
+    printLine(host, "kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");
     return static_cast<int>(arguments.empty() ? ExitStatus::success : ExitStatus::usage);
   }
   CommandLine command = parseCommandLine(*text);
   switch (command.kind) {
     case CommandKind::nothing:
       return static_cast<int>(ExitStatus::success);
-    case CommandKind::directory:
-      return static_cast<int>(runDirectoryCommand(command));
+    case CommandKind::directory: {
+      runtime::DosNames names(host.currentDirectory());
+      return static_cast<int>(runDirectoryCommand(command, host, names));
+    }
     case CommandKind::unknown:
       break;
   }
-  printLine("Bad command or file name");
+  printLine(host, "Bad command or file name");
   return static_cast<int>(ExitStatus::unknownCommand);
 }
 

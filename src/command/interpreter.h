@@ -5,10 +5,12 @@
 
 #include <span>
 
+#include "runtime/host/host_files.h"
+
 namespace kordu::command {
 
-// Runs the command that `arguments` (without the program's name) give.
-// Returns the exit status.
-int runInterpreter(std::span<char* const> arguments);
+// Runs the command that `arguments` (without the program's name) give, on
+// the host layer `host`. Returns the exit status.
+int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host);
 
 }  // namespace kordu::command

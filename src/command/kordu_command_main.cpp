@@ -1,7 +1,10 @@
 #include <span>
 
 #include "command/interpreter.h"
+#include "runtime/host/posix_host_files.h"
 
 int main(int argc, char** argv) {
-  return kordu::command::runInterpreter(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+  kordu::runtime::PosixHostFiles host;
+  return kordu::command::interpretCommand(
+      std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), host);
 }

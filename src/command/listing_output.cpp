@@ -24,19 +24,20 @@ bool writeToStandardOutput(std::string_view bytes) {
 // ends with the last whole block. Every block ends with a whole line: the
 // scan that reads the listing never meets the first digits of a cut name
 // ("12" of "123      MSG") as a message number of its own.
-bool writeToHostFile(int handle, std::string_view bytes) {
-  runtime::HostSize before = runtime::hostFiles().size(handle);
+bool writeToHostFile(runtime::HostFiles& host, int handle, std::string_view bytes) {
+  runtime::HostSize before = host.size(handle);
   runtime::HostTransfer transfer =
-      runtime::hostFiles().write(handle, std::span<const char>(bytes.data(), bytes.size()));
+      host.write(handle, std::span<const char>(bytes.data(), bytes.size()));
   bool whole = transfer.error == runtime::DosError::none && transfer.count == bytes.size();
   if (!whole && transfer.count > 0 && before.error == runtime::DosError::none)
-    runtime::hostFiles().truncate(handle, before.size);
+    host.truncate(handle, before.size);
   return whole;
 }
 
 }  // namespace
 
-ListingOutput::ListingOutput(int hostHandle) : hostHandle_(hostHandle) {
+ListingOutput::ListingOutput(runtime::HostFiles& host, int hostHandle)
+    : host_(host), hostHandle_(hostHandle) {
   pending_.reserve(kBlockBytes + 256);
 }
 
@@ -52,7 +53,7 @@ bool ListingOutput::finish() {
   if (finished_) return !failed_;
   finished_ = true;
   writePending();
-  if (hostHandle_ >= 0 && runtime::hostFiles().close(hostHandle_) != runtime::DosError::none) {
+  if (hostHandle_ >= 0 && host_.close(hostHandle_) != runtime::DosError::none) {
     failed_ = true;
   }
   return !failed_;
@@ -61,7 +62,7 @@ bool ListingOutput::finish() {
 void ListingOutput::writePending() {
   if (!failed_ && !pending_.empty()) {
     bool written =
-        hostHandle_ >= 0 ? writeToHostFile(hostHandle_, pending_) : writeToStandardOutput(pending_);
+        hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_) : writeToStandardOutput(pending_);
     failed_ = !written;
   }
   pending_.clear();

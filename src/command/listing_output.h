@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "runtime/base/text.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::command {
 
@@ -15,9 +16,9 @@ class ListingOutput {
  public:
   static constexpr std::size_t kBlockBytes = 64 * 1024;
 
-  // A file opened for writing through the host layer, whose handle finish()
-  // closes; standard output for a negative handle.
-  explicit ListingOutput(int hostHandle = -1);
+  // A file opened for writing through `host`, whose handle finish() closes;
+  // standard output for a negative handle.
+  ListingOutput(runtime::HostFiles& host, int hostHandle);
   ~ListingOutput();
   ListingOutput(const ListingOutput&) = delete;
   ListingOutput& operator=(const ListingOutput&) = delete;
@@ -37,6 +38,7 @@ class ListingOutput {
  private:
   void writePending();
 
+  runtime::HostFiles& host_;
   int hostHandle_ = -1;
   bool failed_ = false;
   bool finished_ = false;

@@ -1,17 +1,13 @@
 #include "common/configuration.h"
 
-#include "runtime/channels/channels.h"
+#include "common/channel_numbers.h"
 
 namespace kordu::common {
 
-namespace {
-constexpr int kConfigurationChannel = 1;
-}
-
-runtime::Text readMessageDirectory() {
-  runtime::openInput(kConfigurationFile, kConfigurationChannel);
-  runtime::Text messageDirectory = runtime::readLine(kConfigurationChannel);
-  runtime::closeChannel(kConfigurationChannel);
+runtime::Text readMessageDirectory(runtime::Run& run) {
+  run.channels.openInput(kConfigurationFile, kConfigurationChannel);
+  runtime::Text messageDirectory = run.channels.readLine(kConfigurationChannel);
+  run.channels.closeChannel(kConfigurationChannel);
   return messageDirectory;
 }
 

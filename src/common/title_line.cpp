@@ -18,10 +18,10 @@ static_assert(kTitleLine.size() == 77);
 
 const std::string_view TitleLine = kTitleLine;
 
-void showTitle() {
-  runtime::setColour(runtime::colour::yellow, runtime::colour::blue);
-  runtime::locate(1, 1);
-  runtime::printLine(TitleLine);
+void showTitle(runtime::Console& screen) {
+  screen.setColour(runtime::colour::yellow, runtime::colour::blue);
+  screen.locate(1, 1);
+  screen.printLine(TitleLine);
 }
 
 }  // namespace kordu::common

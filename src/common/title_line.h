@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "runtime/screen/console.h"
+
 namespace kordu::common {
 
 // 77 characters: 14 blanks, the product line, the author (15), 2 blanks, the
@@ -11,6 +13,6 @@ extern const std::string_view TitleLine;
 
 // Yellow on blue at row 1, column 1. Leaves the colour yellow on blue and the
 // cursor at row 2, column 1.
-void showTitle();
+void showTitle(runtime::Console& screen);
 
 }  // namespace kordu::common

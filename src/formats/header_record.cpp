@@ -9,8 +9,8 @@ constexpr int kAttributeLowOffset = 186;
 
 }  // namespace
 
-HeaderRecord defineHeaderFields(int channel) {
-  std::vector<runtime::Field> fields = runtime::defineFields(channel, kHeaderFieldWidths);
+HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel) {
+  std::vector<runtime::Field> fields = channels.defineFields(channel, kHeaderFieldWidths);
   return {fields[0], fields[1], fields[9]};
 }
 

@@ -27,7 +27,7 @@ struct HeaderRecord {
 
 // Lays the ten fields over the record buffer of `channel`, which is open for
 // record access with a record length of 187.
-HeaderRecord defineHeaderFields(int channel);
+HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel);
 
 // The first seven characters of the upper-cased addressee: "AREAFIX" for a
 // request, also when the name goes on after them.

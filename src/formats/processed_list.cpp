@@ -1,6 +1,5 @@
 #include "formats/processed_list.h"
 
-#include "runtime/channels/channels.h"
 
 namespace kordu::formats {
 
@@ -8,10 +7,11 @@ runtime::Text processedListPath(const runtime::Text& messageDirectory) {
   return runtime::joinText(messageDirectory, "\\marked.dat");
 }
 
-void addProcessedName(const runtime::Text& messageDirectory, const runtime::Text& messageFileName) {
-  runtime::openAppend(processedListPath(messageDirectory), kListAppendChannel);
-  runtime::printLine(kListAppendChannel, messageFileName);
-  runtime::closeChannel(kListAppendChannel);
+void addProcessedName(runtime::Channels& channels, int channel,
+                      const runtime::Text& messageDirectory, const runtime::Text& messageFileName) {
+  channels.openAppend(processedListPath(messageDirectory), channel);
+  channels.printLine(channel, messageFileName);
+  channels.closeChannel(channel);
 }
 
 }  // namespace kordu::formats

@@ -4,17 +4,16 @@
 #pragma once
 
 #include "runtime/base/text.h"
+#include "runtime/channels/channels.h"
 
 namespace kordu::formats {
-
-inline constexpr int kListAppendChannel = 4;
-inline constexpr int kListReadChannel = 5;
 
 // message directory + "\marked.dat"
 runtime::Text processedListPath(const runtime::Text& messageDirectory);
 
-// Adds one name: opened, written and closed again at once, so that the list
-// on disk holds every name added so far.
-void addProcessedName(const runtime::Text& messageDirectory, const runtime::Text& messageFileName);
+// Adds one name through `channel`: opened, written and closed again at once,
+// so that the list on disk holds every name added so far.
+void addProcessedName(runtime::Channels& channels, int channel,
+                      const runtime::Text& messageDirectory, const runtime::Text& messageFileName);
 
 }  // namespace kordu::formats

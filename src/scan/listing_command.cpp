@@ -1,7 +1,7 @@
 #include "scan/listing_command.h"
 
 #include "runtime/base/failure.h"
-#include "runtime/dos/dos_path.h"
+#include "runtime/run/run_command.h"
 
 namespace kordu::scan {
 
@@ -9,12 +9,17 @@ runtime::Text listingFilePath(const runtime::Text& messageDirectory) {
   return runtime::joinText(messageDirectory, "\\msg.txt");
 }
 
-runtime::Text listingCommand(const runtime::Text& messageDirectory) {
-  runtime::Text listingFile = listingFilePath(messageDirectory);
-  if (runtime::canonicalPath(listingFile).hasWildcards) {
+void checkListingFileName(runtime::DosNames& names, const runtime::Text& messageDirectory) {
+  if (names.canonicalPath(listingFilePath(messageDirectory)).hasWildcards) {
     runtime::raiseFailure(runtime::FailureCode::badFileName);
   }
-  return runtime::joinTexts({"dir ", messageDirectory, "\\*.msg>", listingFile});
+}
+
+runtime::Text listingCommand(const runtime::Text& messageDirectory) {
+  runtime::Text command = runtime::joinTexts(
+      {"dir ", messageDirectory, "\\*.msg>", listingFilePath(messageDirectory)});
+  runtime::checkCommandLength(command);
+  return command;
 }
 
 }  // namespace kordu::scan

@@ -1,20 +1,20 @@
 #include "scan/process_entry.h"
 
-#include "runtime/run/failure_trap.h"
+#include "common/failing_step.h"
 #include "scan/listing_filter.h"
 #include "scan/request_check.h"
 #include "scan/scan_recovery.h"
 
 namespace kordu::scan {
 
-void processEntry(ScanRun& run) {
-  runtime::markStep(runtime::ReportLine::none);
-  runtime::armTrap(scanRecovery);
-  runtime::Text& entry = run.EntryTable[runtime::roundToIndex(run.EntryIndex)];
+void processEntry(runtime::Run& run, ScanRun& scan) {
+  common::markStep(run, common::Step::entryFilterLine);
+  run.trap.armTrap([&run] { scanRecovery(run); });
+  runtime::Text& entry = scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)];
   std::optional<runtime::Text> messageFileName = messageFileNameOf(entry);
   if (!messageFileName) return;
   entry = *messageFileName;
-  checkRequest(run);
+  checkRequest(run, scan);
 }
 
 }  // namespace kordu::scan

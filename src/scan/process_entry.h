@@ -1,6 +1,7 @@
 // The work on one listing line.
 #pragma once
 
+#include "runtime/run/run.h"
 #include "scan/scan_run.h"
 
 namespace kordu::scan {
@@ -9,6 +10,6 @@ namespace kordu::scan {
 // numbered message, replaces it with the message file name and checks that
 // message. Leaves the listing channel untouched and the colour yellow on
 // black.
-void processEntry(ScanRun& run);
+void processEntry(runtime::Run& run, ScanRun& scan);
 
 }  // namespace kordu::scan

@@ -1,48 +1,55 @@
 #include "scan/request_check.h"
 
+#include <array>
+
+#include "common/channel_numbers.h"
+#include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
-#include "runtime/screen/console.h"
 
 namespace kordu::scan {
 namespace {
 
-using runtime::markStep;
-using runtime::ReportLine;
+using common::kMessageChannel;
+using common::markStep;
+using common::Step;
 using runtime::Text;
 namespace colour = runtime::colour;
 
 constexpr int kSenderRow = 5;
 constexpr int kOutcomeRow = 7;
-constexpr int kBlankedColumns = 79;
+constexpr std::size_t kBlankedColumns = 79;
 
-const Text& currentEntry(const ScanRun& run) {
-  return run.EntryTable[runtime::roundToIndex(run.EntryIndex)];
+constexpr std::array<char, kBlankedColumns> kBlanks = [] {
+  std::array<char, kBlankedColumns> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
+const Text& currentEntry(const ScanRun& scan) {
+  return scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)];
 }
 
-void blankRow(int row) {
-  static const Text kBlanks = runtime::repeatChar(kBlankedColumns, " ");
-  runtime::locate(row, 1);
-  runtime::printLine(kBlanks);
-  runtime::locate(row, 1);
+void blankRow(runtime::Console& screen, int row) {
+  screen.locate(row, 1);
+  screen.printLine(std::string_view(kBlanks.data(), kBlanks.size()));
+  screen.locate(row, 1);
 }
 
-void showRequest(const Text& fromName, const Text& toPrefix) {
-  blankRow(kSenderRow);
-  runtime::printLine(runtime::joinTexts({"From : ", fromName, "   To: ", toPrefix}));
+void showRequest(runtime::Console& screen, const Text& fromName, const Text& toPrefix) {
+  blankRow(screen, kSenderRow);
+  screen.printLine(runtime::joinTexts({"From : ", fromName, "   To: ", toPrefix}));
 }
 
-void deleteProcessedRequest(const Text& messagePath) {
-  markStep(ReportLine::line55);
-  blankRow(kOutcomeRow);
-  runtime::printLine("This message has already been processed !!");
-  runtime::closeChannel(kMessageChannel);
-  runtime::killFiles(messagePath);
-  runtime::setColour(colour::lightRed, colour::black);
-  runtime::printLine(runtime::joinText("Killing ", messagePath));
-  runtime::setColour(colour::yellow, colour::black);
+void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
+  markStep(run, Step::entryDeleteProcessed);
+  blankRow(run.screen, kOutcomeRow);
+  run.screen.printLine("This message has already been processed !!");
+  run.channels.closeChannel(kMessageChannel);
+  run.channels.killFiles(messagePath);
+  run.screen.setColour(colour::lightRed, colour::black);
+  run.screen.printLine(runtime::joinText("Killing ", messagePath));
+  run.screen.setColour(colour::yellow, colour::black);
 }
 
 // A failing step of a request is received by the scan recovery, so the
@@ -50,41 +57,42 @@ void deleteProcessedRequest(const Text& messagePath) {
 
 // The marker is written back before the request is counted and listed, so a
 // message that could not be marked never reaches the processed list.
-void markNewRequest(ScanRun& run, const formats::HeaderRecord& header) {
-  const Text& messageFileName = currentEntry(run);
-  markStep(ReportLine::line55);
-  blankRow(kOutcomeRow);
-  runtime::printLine(
+void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecord& header) {
+  const Text& messageFileName = currentEntry(scan);
+  markStep(run, Step::entryMarkRequest);
+  blankRow(run.screen, kOutcomeRow);
+  run.screen.printLine(
       runtime::joinTexts({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"}));
-  runtime::setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
-  runtime::putRecord(kMessageChannel, 1);
-  run.MarkedThisRun.insert(messageFileName);
-  run.UpdatedCount += 1;
-  formats::addProcessedName(run.MessageDirectory, messageFileName);
-  runtime::closeChannel(kMessageChannel);
+  run.channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
+  run.channels.putRecord(kMessageChannel, 1);
+  scan.MarkedThisRun.insert(messageFileName);
+  scan.UpdatedCount += 1;
+  formats::addProcessedName(run.channels, common::kListAppendChannel, scan.MessageDirectory,
+                            messageFileName);
+  run.channels.closeChannel(kMessageChannel);
 }
 
 }  // namespace
 
-void checkRequest(ScanRun& run) {
+void checkRequest(runtime::Run& run, ScanRun& scan) {
   // Listed again: this run marked it, and it stays as marked.
-  if (run.MarkedThisRun.contains(currentEntry(run))) return;
-  Text messagePath = runtime::joinTexts({run.MessageDirectory, "\\", currentEntry(run)});
-  markStep(ReportLine::line55);
-  runtime::openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);
-  formats::HeaderRecord header = formats::defineHeaderFields(kMessageChannel);
-  runtime::getRecord(kMessageChannel, 1);
+  if (scan.MarkedThisRun.contains(currentEntry(scan))) return;
+  Text messagePath = runtime::joinTexts({scan.MessageDirectory, "\\", currentEntry(scan)});
+  markStep(run, Step::entryCheckRequest);
+  run.channels.openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);
+  formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
+  run.channels.getRecord(kMessageChannel, 1);
 
-  Text toPrefix = formats::addresseePrefix(runtime::fieldValue(header.ToName));
+  Text toPrefix = formats::addresseePrefix(run.channels.fieldValue(header.ToName));
   if (!formats::isAreafixRequest(toPrefix)) {
-    runtime::closeChannel(kMessageChannel);
+    run.channels.closeChannel(kMessageChannel);
     return;
   }
-  showRequest(runtime::fieldValue(header.FromName), toPrefix);
-  if (formats::carriesProcessedMarker(runtime::fieldValue(header.AttributeLow))) {
-    deleteProcessedRequest(messagePath);
+  showRequest(run.screen, run.channels.fieldValue(header.FromName), toPrefix);
+  if (formats::carriesProcessedMarker(run.channels.fieldValue(header.AttributeLow))) {
+    deleteProcessedRequest(run, messagePath);
   } else {
-    markNewRequest(run, header);
+    markNewRequest(run, scan, header);
   }
 }
 

@@ -2,16 +2,15 @@
 // marking it or deleting it.
 #pragma once
 
+#include "runtime/run/run.h"
 #include "scan/scan_run.h"
 
 namespace kordu::scan {
-
-inline constexpr int kMessageChannel = 2;
 
 // Opens the message that the current entry names, and for a request to
 // AREAFIX shows it on rows 5 and 7: a new one gets the processed marker, is
 // counted and added to the processed list; one that carries the marker
 // already is deleted. A name that this run has marked already is passed over.
-void checkRequest(ScanRun& run);
+void checkRequest(runtime::Run& run, ScanRun& scan);
 
 }  // namespace kordu::scan

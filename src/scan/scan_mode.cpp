@@ -1,100 +1,104 @@
 #include "scan/scan_mode.h"
 
+#include "common/channel_numbers.h"
 #include "common/configuration.h"
+#include "common/failing_step.h"
 #include "common/title_line.h"
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
 #include "runtime/run/run_command.h"
-#include "runtime/screen/console.h"
 #include "scan/listing_command.h"
 #include "scan/process_entry.h"
 
 namespace kordu::scan {
 namespace {
 
-using runtime::markStep;
-using runtime::ReportLine;
+using common::kListingChannel;
+using common::markStep;
+using common::Step;
 namespace colour = runtime::colour;
 
-constexpr int kListingChannel = 1;
 constexpr int kScanningRow = 3;
 constexpr int kSummaryRow = 8;
 
-void showScanningLine(const ScanRun& run) {
-  runtime::setColour(colour::yellow, colour::black);
-  runtime::locate(kScanningRow, 1);
-  runtime::printLine(
-      runtime::joinTexts({"Scanning ", run.MessageDirectory, "  For New Areafix Request...."}));
+void showScanningLine(runtime::Run& run, const ScanRun& scan) {
+  run.screen.setColour(colour::yellow, colour::black);
+  run.screen.locate(kScanningRow, 1);
+  run.screen.printLine(
+      runtime::joinTexts({"Scanning ", scan.MessageDirectory, "  For New Areafix Request...."}));
+}
+
+// Has the interpreter write the listing "msg.txt" into the message directory.
+void runListingCommand(runtime::Run& run, const ScanRun& scan) {
+  markStep(run, Step::scanCheckFolderName);
+  checkListingFileName(run.names, scan.MessageDirectory);
+  markStep(run, Step::scanBuildListingCommand);
+  runtime::Text command = listingCommand(scan.MessageDirectory);
+  markStep(run, Step::scanRunListingCommand);
+  runtime::runCommand(run, command);
 }
 
 // Reads the next listing line into its entry; false at the end. Past entry
 // 1000 the entries are used again from 1, so every line is processed.
-bool readListingLine(ScanRun& run) {
-  markStep(ReportLine::none);
-  if (runtime::atEnd(kListingChannel)) return false;
-  if (run.EntryIndex > kEntryCount) run.EntryIndex = 1;
-  markStep(ReportLine::none);
-  run.EntryTable[runtime::roundToIndex(run.EntryIndex)] = runtime::readLine(kListingChannel);
+bool readListingLine(runtime::Run& run, ScanRun& scan) {
+  markStep(run, Step::scanTestListingEnd);
+  if (run.channels.atEnd(kListingChannel)) return false;
+  if (scan.EntryIndex > kEntryCount) scan.EntryIndex = 1;
+  markStep(run, Step::scanReadListingLine);
+  scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)] = run.channels.readLine(kListingChannel);
   return true;
 }
 
-void showSummary(const ScanRun& run) {
-  if (run.UpdatedCount <= 0) return;
-  markStep(ReportLine::none);
-  runtime::locate(kSummaryRow, 1);
-  runtime::printLine(
-      runtime::joinTexts({runtime::numberText(run.UpdatedCount),
+void showSummary(runtime::Run& run, const ScanRun& scan) {
+  if (scan.UpdatedCount <= 0) return;
+  markStep(run, Step::scanShowSummary);
+  run.screen.locate(kSummaryRow, 1);
+  run.screen.printLine(
+      runtime::joinTexts({runtime::numberText(scan.UpdatedCount),
                           "  Areafix messages updated and ready to be scanned by Areafix "}));
 }
+
+}  // namespace
 
 // Once the first entry has armed the scan recovery, it receives the failures
 // of the driver's own steps too. Each of those steps is tried once: a failing
 // end test or read ends the listing loop, and a failing closing step is
 // followed by the next one.
-void driverStep(const std::function<void()>& step) {
-  runtime::runTrapped(step);
-}
+void runScan(runtime::Run& run, ScanRun& scan) {
+  markStep(run, Step::scanReadConfiguration);
+  scan.MessageDirectory = common::readMessageDirectory(run);
+  markStep(run, Step::scanClearScreen);
+  run.screen.clearScreen();
+  runListingCommand(run, scan);
+  markStep(run, Step::scanShowScreen);
+  run.screen.clearScreen();
+  common::showTitle(run.screen);
+  showScanningLine(run, scan);
+  markStep(run, Step::scanOpenListing);
+  run.channels.openInput(listingFilePath(scan.MessageDirectory), kListingChannel);
 
-}  // namespace
-
-void runScan(ScanRun& run) {
-  markStep(ReportLine::none);
-  run.MessageDirectory = common::readMessageDirectory();
-  markStep(ReportLine::none);
-  runtime::clearScreen();
-  markStep(ReportLine::none);
-  runtime::runCommand(listingCommand(run.MessageDirectory));
-  markStep(ReportLine::none);
-  runtime::clearScreen();
-  common::showTitle();
-  showScanningLine(run);
-  markStep(ReportLine::none);
-  runtime::openInput(listingFilePath(run.MessageDirectory), kListingChannel);
-
-  run.EntryIndex = 1;
+  scan.EntryIndex = 1;
   bool more = true;
   while (more) {
     more = false;
-    driverStep([&] { more = readListingLine(run); });
+    run.trap.runTrapped([&] { more = readListingLine(run, scan); });
     if (!more) break;
-    runtime::runTrapped([&] { processEntry(run); });
-    run.EntryIndex += 1;
+    run.trap.runTrapped([&] { processEntry(run, scan); });
+    scan.EntryIndex += 1;
   }
 
-  driverStep([] {
-    markStep(ReportLine::none);
-    runtime::closeChannel(kListingChannel);
+  run.trap.runTrapped([&] {
+    markStep(run, Step::scanCloseListing);
+    run.channels.closeChannel(kListingChannel);
   });
-  driverStep([&] {
-    markStep(ReportLine::none);
-    runtime::killFiles(listingFilePath(run.MessageDirectory));
+  run.trap.runTrapped([&] {
+    markStep(run, Step::scanDeleteListing);
+    run.channels.killFiles(listingFilePath(scan.MessageDirectory));
   });
-  driverStep([&] { showSummary(run); });
-  driverStep([] {
-    markStep(ReportLine::none);
-    runtime::setColour(colour::lightGrey, colour::black);
+  run.trap.runTrapped([&] { showSummary(run, scan); });
+  run.trap.runTrapped([&] {
+    markStep(run, Step::scanResetColour);
+    run.screen.setColour(colour::lightGrey, colour::black);
   });
-  runtime::endRun();
+  runtime::endRun(run);
 }
 
 }  // namespace kordu::scan

@@ -1,22 +1,20 @@
 #include "scan/scan_recovery.h"
 
-#include "runtime/channels/channels.h"
-#include "runtime/run/failure_trap.h"
-#include "runtime/screen/console.h"
-#include "scan/request_check.h"
+#include "common/channel_numbers.h"
+#include "common/failing_step.h"
 
 namespace kordu::scan {
 
-using runtime::markStep;
-using runtime::ReportLine;
+using common::markStep;
+using common::Step;
 
-void scanRecovery() {
-  markStep(ReportLine::line55);
-  runtime::printLine(" Error opening msg");
-  markStep(ReportLine::line55);
-  runtime::closeChannel(kMessageChannel);
-  markStep(ReportLine::line55);
-  runtime::leaveHandler();
+void scanRecovery(runtime::Run& run) {
+  markStep(run, Step::recoveryShowError);
+  run.screen.printLine(" Error opening msg");
+  markStep(run, Step::recoveryCloseMessage);
+  run.channels.closeChannel(common::kMessageChannel);
+  markStep(run, Step::recoveryLeave);
+  run.trap.leaveHandler();
 }
 
 }  // namespace kordu::scan

@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "runtime/channels/channel_table.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 #include "runtime/dos/dos_path.h"
@@ -16,13 +15,6 @@ namespace {
 constexpr std::uint64_t kEndOfTextSearch = 128;
 constexpr char kEndOfText = 0x1A;
 
-DosPath checkedName(const Text& fileName) {
-  if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
-  DosPath path = canonicalPath(fileName);
-  if (path.hasWildcards) raiseFailure(FailureCode::badFileName);
-  return path;
-}
-
 bool refusedAccess(DosError error) {
   return error == DosError::accessDenied || error == DosError::sharingViolation ||
          error == DosError::lockViolation;
@@ -31,9 +23,9 @@ bool refusedAccess(DosError error) {
 // Closes a handle of a failed opening unless the opening went through.
 class PendingHandle {
  public:
-  explicit PendingHandle(int handle) : handle_(handle) {}
+  PendingHandle(HostFiles& host, int handle) : host_(host), handle_(handle) {}
   ~PendingHandle() {
-    if (handle_ >= 0) hostFiles().close(handle_);
+    if (handle_ >= 0) host_.close(handle_);
   }
   PendingHandle(const PendingHandle&) = delete;
   PendingHandle& operator=(const PendingHandle&) = delete;
@@ -41,37 +33,38 @@ class PendingHandle {
   int release() { return std::exchange(handle_, -1); }
 
  private:
+  HostFiles& host_;
   int handle_;
 };
 
 // Opens with `access`; a missing file is created, closed and opened again
 // once, and the errors of that second open are judged as the first's.
-HostOpen openCreatingMissing(const DosPath& path, Access access) {
-  HostOpen opened = hostFiles().open(path, access);
+HostOpen openCreatingMissing(HostFiles& host, const DosPath& path, Access access) {
+  HostOpen opened = host.open(path, access);
   if (opened.error != DosError::fileNotFound) return opened;
-  DosError created = hostFiles().create(path);
+  DosError created = host.create(path);
   if (created != DosError::none) raiseFailure(creationFailure(created));
-  return hostFiles().open(path, access);
+  return host.open(path, access);
 }
 
 // A file that refuses reading and writing is opened for writing, else for
 // reading: a read-only file opens, and only a later write fails.
-HostOpen openForRecords(const DosPath& path) {
-  HostOpen opened = openCreatingMissing(path, Access::readWrite);
+HostOpen openForRecords(HostFiles& host, const DosPath& path) {
+  HostOpen opened = openCreatingMissing(host, path, Access::readWrite);
   if (!refusedAccess(opened.error)) return opened;
-  opened = hostFiles().open(path, Access::write);
+  opened = host.open(path, Access::write);
   if (opened.error == DosError::none) return opened;
-  return hostFiles().open(path, Access::read);
+  return host.open(path, Access::read);
 }
 
 // Appending needs to read the end of the file: one that opens for writing
 // only is refused all the same.
-HostOpen openForAppending(const DosPath& path) {
-  HostOpen opened = openCreatingMissing(path, Access::readWrite);
+HostOpen openForAppending(HostFiles& host, const DosPath& path) {
+  HostOpen opened = openCreatingMissing(host, path, Access::readWrite);
   if (!refusedAccess(opened.error)) return opened;
-  HostOpen writeOnly = hostFiles().open(path, Access::write);
+  HostOpen writeOnly = host.open(path, Access::write);
   if (writeOnly.error != DosError::none) return writeOnly;
-  hostFiles().close(writeOnly.handle);
+  host.close(writeOnly.handle);
   raiseFailure(FailureCode::pathFileAccessError);
 }
 
@@ -81,16 +74,16 @@ void checkTransfer(DosError error) {
 
 // Where appending starts: on the first 1Ah in the last 128 bytes, else at
 // the end. The file is never shortened.
-std::uint64_t appendPosition(int handle) {
-  HostSize size = hostFiles().size(handle);
+std::uint64_t appendPosition(HostFiles& host, int handle) {
+  HostSize size = host.size(handle);
   checkTransfer(size.error);
   if (size.size == 0) return 0;
   std::uint64_t start = size.size - std::min(size.size, kEndOfTextSearch);
-  checkTransfer(hostFiles().seek(handle, start));
+  checkTransfer(host.seek(handle, start));
   std::array<char, kEndOfTextSearch> tail;
   std::size_t filled = 0;
   while (filled < tail.size()) {
-    HostTransfer read = hostFiles().read(handle, std::span(tail).subspan(filled));
+    HostTransfer read = host.read(handle, std::span(tail).subspan(filled));
     checkTransfer(read.error);
     if (read.count == 0) break;
     filled += read.count;
@@ -123,34 +116,41 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
 
 }  // namespace
 
-void openInput(const Text& fileName, int channel) {
+DosPath Channels::checkedName(const Text& fileName) {
+  if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
+  DosPath path = names_.canonicalPath(fileName);
+  if (path.hasWildcards) raiseFailure(FailureCode::badFileName);
+  return path;
+}
+
+void Channels::openInput(const Text& fileName, int channel) {
   DosPath path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
-  HostOpen opened = hostFiles().open(path, Access::read);
+  HostOpen opened = host_.open(path, Access::read);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
-  PendingHandle handle(opened.handle);
+  PendingHandle handle(host_, opened.handle);
   fillChannel(slot, ChannelKind::lineInput, path, handle, 0);
 }
 
-void openRandom(const Text& fileName, int channel, int recordLength) {
+void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
   DosPath path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (recordLength <= 0 || recordLength > kMaxRecordLength)
     raiseFailure(FailureCode::illegalFunctionCall);
-  HostOpen opened = openForRecords(path);
+  HostOpen opened = openForRecords(host_, path);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
-  PendingHandle handle(opened.handle);
+  PendingHandle handle(host_, opened.handle);
   fillChannel(slot, ChannelKind::recordAccess, path, handle, recordLength);
 }
 
-void openAppend(const Text& fileName, int channel) {
+void Channels::openAppend(const Text& fileName, int channel) {
   DosPath path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
-  HostOpen opened = openForAppending(path);
+  HostOpen opened = openForAppending(host_, path);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
-  PendingHandle handle(opened.handle);
-  checkTransfer(hostFiles().seek(handle.handle(), appendPosition(handle.handle())));
+  PendingHandle handle(host_, opened.handle);
+  checkTransfer(host_.seek(handle.handle(), appendPosition(host_, handle.handle())));
   fillChannel(slot, ChannelKind::lineAppend, path, handle, 0);
 }
 

@@ -1,44 +1,25 @@
-// Numbered file channels, file deletion and the command interpreter: the
-// program's only way to files and other programs.
+// Numbered file channels and file deletion: the program's only way to files.
 //
 // Channels 1 to 255, each opened for line input, line append or record
-// access. Every file name goes through the DOS name rules (dos_path.h) and is
-// resolved onto the host by the host layer (host_files.h). Every failure is
-// raised with its failure code.
+// access. Every file name goes through the run's DOS name rules (dos_path.h)
+// and is resolved onto the host by the host layer (host_files.h). Every
+// failure is raised with its failure code.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
+#include "runtime/base/failure.h"
 #include "runtime/base/text.h"
+#include "runtime/channels/channel.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 
 inline constexpr int kLastChannel = 255;
-
-// Opens an existing file for line input. A missing file gives 53 and is not
-// created.
-void openInput(const Text& fileName, int channel);
-
-// Opens a file for record access, creating it empty when it is missing. A
-// file that may not be written is opened for reading only.
-void openRandom(const Text& fileName, int channel, int recordLength);
-
-// Opens a file for line append, creating it when it is missing; writing
-// starts at the first 1Ah in its last 128 bytes, or at its end.
-void openAppend(const Text& fileName, int channel);
-
-// The next line of a line input channel: up to a CR (a LF right after it
-// belongs to the line end), NUL bytes dropped. 62 when no data is left.
-Text readLine(int channel);
-
-// Whether a line input channel has no more data.
-bool atEnd(int channel);
-
-// Writes `text` and CR LF to a line append channel.
-void printLine(int channel, const Text& text);
 
 // A field laid over the record buffer of a record channel.
 struct Field {
@@ -47,38 +28,107 @@ struct Field {
   int width = 0;
 };
 
-// Lays fields of the given widths one after the other over the channel's
-// record buffer, replacing any earlier layout.
-std::vector<Field> defineFields(int channel, std::span<const int> widths);
+// The channel table of one run, over the run's host layer and name rules.
+class Channels {
+ public:
+  Channels(HostFiles& host, DosNames& names) : host_(host), names_(names) {}
+  // Lets go of every handle still open without writing anything out; the run
+  // closes its channels itself (closeChannel) before it ends.
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
 
-// The bytes of the record buffer under `field`, exactly its width.
-Text fieldValue(const Field& field);
+  // Opens an existing file for line input. A missing file gives 53 and is
+  // not created.
+  void openInput(const Text& fileName, int channel);
 
-// Stores `text` left-justified into the field, blank-filled or cut.
-void setField(const Field& field, const Text& text);
+  // Opens a file for record access, creating it empty when it is missing. A
+  // file that may not be written is opened for reading only.
+  void openRandom(const Text& fileName, int channel, int recordLength);
 
-// Reads record `recordNumber` (from 1) into the record buffer, zero-filling
-// what the file does not hold.
-void getRecord(int channel, std::int32_t recordNumber);
+  // Opens a file for line append, creating it when it is missing; writing
+  // starts at the first 1Ah in its last 128 bytes, or at its end.
+  void openAppend(const Text& fileName, int channel);
 
-// Writes the whole record buffer as record `recordNumber`.
-void putRecord(int channel, std::int32_t recordNumber);
+  // The next line of a line input channel: up to a CR (a LF right after it
+  // belongs to the line end), NUL bytes dropped. 62 when no data is left.
+  Text readLine(int channel);
 
-// Writes what is pending and closes; a channel that is not open is passed
-// over. The channel is closed even when writing out fails.
-void closeChannel(int channel);
+  // Whether a line input channel has no more data.
+  bool atEnd(int channel);
 
-bool channelIsOpen(int channel);
+  // Writes `text` and CR LF to a line append channel.
+  void printLine(int channel, const Text& text);
 
-// Deletes every file that matches `fileName` (wildcards allowed in its last
-// component). 53 when nothing matches.
-void killFiles(const Text& fileName);
+  // Lays fields of the given widths one after the other over the channel's
+  // record buffer, replacing any earlier layout.
+  std::vector<Field> defineFields(int channel, std::span<const int> widths);
 
-// As killFiles(), but a name that matches nothing (or whose folder does not
-// exist) is no failure: returns false and deletes nothing.
-bool killFilesIfPresent(const Text& fileName);
+  // The bytes of the record buffer under `field`, exactly its width.
+  Text fieldValue(const Field& field);
 
-// Closes every channel without writing anything out; for tests.
-void resetChannels();
+  // Stores `text` left-justified into the field, blank-filled or cut.
+  void setField(const Field& field, const Text& text);
+
+  // Reads record `recordNumber` (from 1) into the record buffer, zero-filling
+  // what the file does not hold.
+  void getRecord(int channel, std::int32_t recordNumber);
+
+  // Writes the whole record buffer as record `recordNumber`.
+  void putRecord(int channel, std::int32_t recordNumber);
+
+  // Writes what is pending and closes; a channel that is not open is passed
+  // over. The channel is closed even when writing out fails.
+  void closeChannel(int channel);
+
+  bool channelIsOpen(int channel) const;
+
+  // Deletes every file that matches `fileName` (wildcards allowed in its last
+  // component). 53 when nothing matches.
+  void killFiles(const Text& fileName);
+
+  // As killFiles(), but a name that matches nothing (or whose folder does not
+  // exist) is no failure: returns false and deletes nothing.
+  bool killFilesIfPresent(const Text& fileName);
+
+  // Whether a channel holds the file of this canonical name open.
+  bool isOpenOnAnyChannel(const Text& canonical) const;
+
+  HostFiles& host() { return host_; }
+  DosNames& names() { return names_; }
+
+ private:
+  Channel* openChannel(int number);
+  Channel& requireOpenChannel(int number);
+  Channel& requireClosedChannel(int number);
+  Channel& lineInputChannel(int number);
+  Channel& recordChannelForField(int number);
+  Channel& seekRecord(int number, std::int32_t recordNumber);
+  std::span<char> fieldBytes(const Field& field);
+  int peekByte(Channel& channel);
+  DosPath checkedName(const Text& fileName);
+  void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
+
+  // Closes the channel's handle and frees the channel; returns the close's
+  // error.
+  DosError releaseChannel(Channel& channel);
+
+  // Writes `bytes` for `channel`; the failure code, none when every byte was
+  // written. A write that the disk takes only in part (61 "Disk full", or an
+  // error after some bytes) leaves the file no longer than it was: a fragment
+  // of a list line would spoil the line appended after it, and a fragment of
+  // a header record would lengthen a short message without marking it.
+  FailureCode writeWhole(Channel& channel, std::span<const char> bytes);
+
+  // writeWhole() that raises: a short write closes the channel and raises 61
+  // "Disk full"; any other failure raises its code and leaves it open.
+  void writeForChannel(Channel& channel, std::span<const char> bytes);
+  void writeOutBuffer(Channel& channel);
+  void appendBytes(Channel& channel, std::string_view bytes);
+
+  HostFiles& host_;
+  DosNames& names_;
+  std::array<Channel, kLastChannel + 1> table_;  // entry 0 is never used
+};
 
 }  // namespace kordu::runtime

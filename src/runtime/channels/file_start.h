@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "runtime/dos/dos_path.h"
 #include "runtime/base/text.h"
+#include "runtime/channels/channels.h"
+#include "runtime/dos/dos_path.h"
 
 namespace kordu::runtime {
 
@@ -20,7 +21,7 @@ class FileStart {
   // creating or changing it. Never raises: bytes() is nullopt when the name
   // is refused, the file is missing or cannot be opened or read for reading,
   // and the file is then not held open.
-  FileStart(const Text& fileName, std::size_t byteCount);
+  FileStart(Channels& channels, const Text& fileName, std::size_t byteCount);
   ~FileStart();
   FileStart(const FileStart&) = delete;
   FileStart& operator=(const FileStart&) = delete;
@@ -31,11 +32,12 @@ class FileStart {
   // failures of killFiles() on its name: 55 while a channel holds it open,
   // 75 when it is read-only, 70 while another program locks it, 53 when it
   // went away meanwhile. Closes it.
-  void kill();
+  void deleteFile();
 
  private:
   void close();
 
+  Channels& channels_;
   DosPath path_;
   int handle_ = -1;
   std::optional<Text> bytes_;

@@ -1,5 +1,4 @@
 // Deleting every file that matches a name, in the order DOS lists them.
-#include "runtime/channels/channel_table.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 #include "runtime/dos/dos_path.h"
@@ -18,32 +17,33 @@ FailureCode searchFailure(DosError error) {
   return condition != FailureCode::none ? condition : FailureCode::fileNotFound;
 }
 
-// A failure on one match leaves the matches before it deleted.
-void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
-  for (const DirectoryEntry& entry : matches) {
-    if (isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
-      raiseFailure(FailureCode::fileAlreadyOpen);
-    DosError removed = hostFiles().remove(pattern, entry);
-    if (removed != DosError::none) raiseFailure(deletionFailure(removed));
-  }
-}
-
 bool nothingThere(DosError error) {
   return error == DosError::fileNotFound || error == DosError::pathNotFound;
 }
 
 }  // namespace
 
-void killFiles(const Text& fileName) {
-  DosPath pattern = canonicalPath(fileName);
-  DirectoryMatches matches = hostFiles().findMatches(pattern, MatchKind::filesOnly);
+// A failure on one match leaves the matches before it deleted.
+void Channels::deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
+  for (const DirectoryEntry& entry : matches) {
+    if (isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
+      raiseFailure(FailureCode::fileAlreadyOpen);
+    DosError removed = host_.remove(pattern, entry);
+    if (removed != DosError::none) raiseFailure(deletionFailure(removed));
+  }
+}
+
+
+void Channels::killFiles(const Text& fileName) {
+  DosPath pattern = names_.canonicalPath(fileName);
+  DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
   deleteMatches(pattern, matches.entries);
 }
 
-bool killFilesIfPresent(const Text& fileName) {
-  DosPath pattern = canonicalPath(fileName);
-  DirectoryMatches matches = hostFiles().findMatches(pattern, MatchKind::filesOnly);
+bool Channels::killFilesIfPresent(const Text& fileName) {
+  DosPath pattern = names_.canonicalPath(fileName);
+  DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
   if (nothingThere(matches.error)) return false;
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
   deleteMatches(pattern, matches.entries);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runtime/channels/channel_table.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 
@@ -12,13 +11,15 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void writeOutBuffer(Channel& channel) {
+}  // namespace
+
+void Channels::writeOutBuffer(Channel& channel) {
   if (channel.count == 0) return;
   writeForChannel(channel, std::span(channel.buffer.data(), channel.count));
   channel.count = 0;
 }
 
-void appendBytes(Channel& channel, std::string_view bytes) {
+void Channels::appendBytes(Channel& channel, std::string_view bytes) {
   while (!bytes.empty()) {
     if (channel.count == kLineBufferSize) writeOutBuffer(channel);
     std::size_t taken = std::min(bytes.size(), kLineBufferSize - channel.count);
@@ -29,9 +30,7 @@ void appendBytes(Channel& channel, std::string_view bytes) {
   }
 }
 
-}  // namespace
-
-void printLine(int number, const Text& text) {
+void Channels::printLine(int number, const Text& text) {
   Channel& channel = requireOpenChannel(number);
   if (channel.kind != ChannelKind::lineAppend) raiseFailure(FailureCode::badFileMode);
   appendBytes(channel, text);
@@ -41,7 +40,7 @@ void printLine(int number, const Text& text) {
 // Only line append holds bytes back; record access has written every record
 // already. A failure to write out or to close comes after the channel is
 // closed. Line input writes nothing, so its close cannot lose data.
-void closeChannel(int number) {
+void Channels::closeChannel(int number) {
   Channel* channel = openChannel(number);
   if (channel == nullptr) return;
   bool wrote = channel->kind != ChannelKind::lineInput;

@@ -3,7 +3,6 @@
 // one run.
 #include <algorithm>
 
-#include "runtime/channels/channel_table.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 
@@ -12,24 +11,6 @@ namespace {
 
 constexpr int kEndOfData = -1;
 constexpr unsigned char kEndOfText = 0x1A;
-
-// The next byte, left in place; kEndOfData at the physical end or on a 1Ah,
-// after which the channel delivers no more data and reads nothing.
-int peekByte(Channel& channel) {
-  if (!channel.dataAvailable) return kEndOfData;
-  if (channel.position == channel.count) {
-    HostTransfer read = hostFiles().read(channel.handle, std::span(channel.buffer));
-    if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
-    channel.count = read.count;
-    channel.position = 0;
-  }
-  if (channel.count == 0 ||
-      static_cast<unsigned char>(channel.buffer[channel.position]) == kEndOfText) {
-    channel.dataAvailable = false;
-    return kEndOfData;
-  }
-  return static_cast<unsigned char>(channel.buffer[channel.position]);
-}
 
 void takeByte(Channel& channel) {
   ++channel.position;
@@ -51,20 +32,39 @@ std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
   return static_cast<std::size_t>(stop - start);
 }
 
-Channel& lineInputChannel(int number) {
+}  // namespace
+
+// The next byte, left in place; kEndOfData at the physical end or on a 1Ah,
+// after which the channel delivers no more data and reads nothing.
+int Channels::peekByte(Channel& channel) {
+  if (!channel.dataAvailable) return kEndOfData;
+  if (channel.position == channel.count) {
+    HostTransfer read = host_.read(channel.handle, std::span(channel.buffer));
+    if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
+    channel.count = read.count;
+    channel.position = 0;
+  }
+  if (channel.count == 0 ||
+      static_cast<unsigned char>(channel.buffer[channel.position]) == kEndOfText) {
+    channel.dataAvailable = false;
+    return kEndOfData;
+  }
+  return static_cast<unsigned char>(channel.buffer[channel.position]);
+}
+
+Channel& Channels::lineInputChannel(int number) {
   Channel& channel = requireOpenChannel(number);
   if (channel.kind == ChannelKind::lineAppend) raiseFailure(FailureCode::inputPastEndOfFile);
   if (channel.kind != ChannelKind::lineInput) raiseFailure(FailureCode::badFileMode);
   return channel;
 }
 
-}  // namespace
 
 // A CR ends the line, and a LF right after it belongs to that end. A LF
 // anywhere else is part of the line, and so is a CR that directly follows
 // such a LF. A line longer than a text can hold ends after 32767 bytes; the
 // rest comes as the next line.
-Text readLine(int number) {
+Text Channels::readLine(int number) {
   Channel& channel = lineInputChannel(number);
   if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
   Text line;
@@ -86,7 +86,7 @@ Text readLine(int number) {
   return line;
 }
 
-bool atEnd(int number) {
+bool Channels::atEnd(int number) {
   Channel& channel = requireOpenChannel(number);
   switch (channel.kind) {
     case ChannelKind::lineInput:

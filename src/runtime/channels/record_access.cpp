@@ -4,14 +4,11 @@
 #include <cstring>
 #include <limits>
 
-#include "runtime/channels/channel_table.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 
 namespace kordu::runtime {
-namespace {
-
-Channel& recordChannelForField(int number) {
+Channel& Channels::recordChannelForField(int number) {
   Channel* channel = openChannel(number);
   if (channel == nullptr || channel->kind != ChannelKind::recordAccess)
     raiseFailure(FailureCode::badFileMode);
@@ -20,7 +17,7 @@ Channel& recordChannelForField(int number) {
 
 // The bytes of the record buffer under a field laid on this opening; a field
 // that does not fit the buffer (laid on an earlier opening) is 50.
-std::span<char> fieldBytes(const Field& field) {
+std::span<char> Channels::fieldBytes(const Field& field) {
   Channel& channel = recordChannelForField(field.channel);
   if (field.offset < 0 || field.width < 0 || field.offset > channel.recordLength - field.width) {
     raiseFailure(FailureCode::fieldOverflow);
@@ -31,7 +28,7 @@ std::span<char> fieldBytes(const Field& field) {
 
 // The channel and the position of record `recordNumber`, checked in the order
 // record number, channel, kind. Positions are 32-bit, as DOS's file pointer.
-Channel& seekRecord(int number, std::int32_t recordNumber) {
+Channel& Channels::seekRecord(int number, std::int32_t recordNumber) {
   if (recordNumber < 1) raiseFailure(FailureCode::badRecordNumber);
   Channel& channel = requireOpenChannel(number);
   if (channel.kind != ChannelKind::recordAccess) raiseFailure(FailureCode::badFileMode);
@@ -39,14 +36,12 @@ Channel& seekRecord(int number, std::int32_t recordNumber) {
                            static_cast<std::uint64_t>(channel.recordLength);
   if (position > std::numeric_limits<std::uint32_t>::max())
     raiseFailure(FailureCode::badRecordNumber);
-  DosError sought = hostFiles().seek(channel.handle, position);
+  DosError sought = host_.seek(channel.handle, position);
   if (sought != DosError::none) raiseFailure(transferFailure(sought));
   return channel;
 }
 
-}  // namespace
-
-std::vector<Field> defineFields(int channel, std::span<const int> widths) {
+std::vector<Field> Channels::defineFields(int channel, std::span<const int> widths) {
   Channel& records = recordChannelForField(channel);
   std::vector<Field> fields;
   fields.reserve(widths.size());
@@ -60,12 +55,12 @@ std::vector<Field> defineFields(int channel, std::span<const int> widths) {
   return fields;
 }
 
-Text fieldValue(const Field& field) {
+Text Channels::fieldValue(const Field& field) {
   std::span<char> bytes = fieldBytes(field);
   return Text(bytes.begin(), bytes.end());
 }
 
-void setField(const Field& field, const Text& text) {
+void Channels::setField(const Field& field, const Text& text) {
   std::span<char> bytes = fieldBytes(field);
   std::size_t copied = std::min(text.size(), bytes.size());
   std::memcpy(bytes.data(), text.data(), copied);
@@ -73,11 +68,11 @@ void setField(const Field& field, const Text& text) {
 }
 
 // What the file does not hold of the record reads as zero bytes.
-void getRecord(int channel, std::int32_t recordNumber) {
+void Channels::getRecord(int channel, std::int32_t recordNumber) {
   Channel& records = seekRecord(channel, recordNumber);
   std::size_t filled = 0;
   while (filled < records.record.size()) {
-    HostTransfer read = hostFiles().read(records.handle, std::span(records.record).subspan(filled));
+    HostTransfer read = host_.read(records.handle, std::span(records.record).subspan(filled));
     if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
     if (read.count == 0) break;
     filled += read.count;
@@ -87,7 +82,7 @@ void getRecord(int channel, std::int32_t recordNumber) {
   records.readShort = filled < records.record.size();
 }
 
-void putRecord(int channel, std::int32_t recordNumber) {
+void Channels::putRecord(int channel, std::int32_t recordNumber) {
   Channel& records = seekRecord(channel, recordNumber);
   writeForChannel(records, records.record);
   records.readShort = false;

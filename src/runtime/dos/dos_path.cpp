@@ -1,9 +1,6 @@
 #include "runtime/dos/dos_path.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 #include "runtime/base/byte_set.h"
@@ -34,17 +31,16 @@ bool hasBadDots(std::string_view component) {
 
 // The host's working directory as the components of C:'s current directory.
 // Its folders exist already, so their host names are taken as they stand.
-bool appendWorkingDirectory(std::vector<Text>& components) {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr || buffer[0] != '/') return false;
-  std::string_view rest(buffer);
+std::vector<Text> componentsOf(std::string_view hostPath) {
+  std::vector<Text> components;
+  std::string_view rest = hostPath;
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string_view piece = rest.substr(0, slash);
     if (!piece.empty()) components.emplace_back(piece);
     rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
   }
-  return true;
+  return components;
 }
 
 // Applies one component the caller wrote to the components so far.
@@ -92,24 +88,6 @@ char upperDrive(char letter) {
   return upperCase(std::string_view(&letter, 1))[0];
 }
 
-// The components of `name` applied, before the length rule: `refusal` holds
-// the first rule it breaks, and `path.canonical` stays empty.
-DosPathResult applyName(std::string_view name) {
-  DosPathResult result;
-  DosPath& path = result.path;
-  if (name.size() >= 2 && name[1] == ':') {
-    path.drive = upperDrive(name[0]);
-    name.remove_prefix(2);
-  }
-  bool relative = name.empty() || !isSeparator(name.front());
-  if (relative && (path.drive != kOnlyDrive || !appendWorkingDirectory(path.components))) {
-    result.refusal = FailureCode::deviceUnavailable;
-    return result;
-  }
-  result.refusal = applyComponents(name, path);
-  return result;
-}
-
 void applyLengthRule(DosPathResult& result) {
   if (result.refusal != FailureCode::none) return;
   DosPath& path = result.path;
@@ -133,29 +111,44 @@ std::optional<FolderSplit> splitRootedName(std::string_view name) {
   return split;
 }
 
-// The program names one folder's files one after the other, so the folder
-// part of the last rooted name is kept applied. The rules depend on the text
-// alone, so the kept result never goes stale.
-struct AppliedFolder {
-  Text text;
-  DosPathResult applied;
-  Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
-};
+}  // namespace
 
-const AppliedFolder& appliedFolder(std::string_view folderText) {
-  static AppliedFolder kept;
-  if (kept.text != folderText || kept.text.empty()) {
-    kept.applied = applyName(folderText);
-    const DosPath& path = kept.applied.path;
-    kept.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
-    if (path.components.empty()) kept.canonicalPrefix.pop_back();
-    kept.text = Text(folderText);
+DosNames::DosNames(std::string_view workingDirectory)
+    : workingDirectory_(componentsOf(workingDirectory)),
+      workingDirectoryKnown_(!workingDirectory.empty() && workingDirectory.front() == '/') {}
+
+// The components of `name` applied, before the length rule: `refusal` holds
+// the first rule it breaks, and `path.canonical` stays empty.
+DosPathResult DosNames::applyName(std::string_view name) const {
+  DosPathResult result;
+  DosPath& path = result.path;
+  if (name.size() >= 2 && name[1] == ':') {
+    path.drive = upperDrive(name[0]);
+    name.remove_prefix(2);
   }
-  return kept;
+  bool relative = name.empty() || !isSeparator(name.front());
+  if (relative && (path.drive != kOnlyDrive || !workingDirectoryKnown_)) {
+    result.refusal = FailureCode::deviceUnavailable;
+    return result;
+  }
+  if (relative) path.components = workingDirectory_;
+  result.refusal = applyComponents(name, path);
+  return result;
 }
 
-DosPathResult checkInFolder(const FolderSplit& split) {
-  const AppliedFolder& folder = appliedFolder(split.folder);
+const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderText) {
+  if (kept_.text != folderText || kept_.text.empty()) {
+    kept_.applied = applyName(folderText);
+    const DosPath& path = kept_.applied.path;
+    kept_.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
+    if (path.components.empty()) kept_.canonicalPrefix.pop_back();
+    kept_.text = Text(folderText);
+  }
+  return kept_;
+}
+
+DosPathResult DosNames::checkInFolder(std::string_view folderText, std::string_view last) {
+  const AppliedFolder& folder = appliedFolder(folderText);
   if (folder.applied.refusal != FailureCode::none) return folder.applied;
   // Room for the last component up front: growing the copy would copy every
   // component once more.
@@ -164,28 +157,27 @@ DosPathResult checkInFolder(const FolderSplit& split) {
   result.path.components = folder.applied.path.components;
   result.path.hasWildcards = folder.applied.path.hasWildcards;
   result.path.drive = folder.applied.path.drive;
-  result.refusal = applyComponent(split.last, result.path);
+  result.refusal = applyComponent(last, result.path);
   if (result.refusal != FailureCode::none) return result;
   Text& canonical = result.path.canonical;
-  canonical.reserve(folder.canonicalPrefix.size() + 1 + split.last.size());
+  canonical.reserve(folder.canonicalPrefix.size() + 1 + last.size());
   canonical = folder.canonicalPrefix;
   canonical += '\\';
-  canonical += upperCase(split.last);
+  canonical += upperCase(last);
   if (canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
   return result;
 }
 
-}  // namespace
-
-DosPathResult checkDosPath(std::string_view name) {
-  if (std::optional<FolderSplit> split = splitRootedName(name)) return checkInFolder(*split);
+DosPathResult DosNames::check(std::string_view name) {
+  if (std::optional<FolderSplit> split = splitRootedName(name))
+    return checkInFolder(split->folder, split->last);
   DosPathResult result = applyName(name);
   applyLengthRule(result);
   return result;
 }
 
-DosPath canonicalPath(std::string_view name) {
-  DosPathResult result = checkDosPath(name);
+DosPath DosNames::canonicalPath(std::string_view name) {
+  DosPathResult result = check(name);
   if (result.refusal != FailureCode::none) raiseFailure(result.refusal);
   return std::move(result.path);
 }

@@ -31,19 +31,48 @@ struct DosPath {
   char drive = kOnlyDrive;
 };
 
-// Applies the name rules: 64 "Bad file name" for a forbidden character, a bad
-// "." or ".." component or a result over 129 characters; 68 "Device
-// unavailable" for a relative name on a drive that does not exist, or when the
-// host cannot tell its working directory.
-DosPath canonicalPath(std::string_view name);
-
-// The name rules without raising: `refusal` holds the code canonicalPath()
-// would raise, none when the name passes.
+// A name that passed the rules, or the code of the rule it broke.
 struct DosPathResult {
   FailureCode refusal = FailureCode::none;
   DosPath path;
 };
-DosPathResult checkDosPath(std::string_view name);
+
+// The name rules that every file name passes through, for one run. Relative
+// names start in C:'s current directory, the host folder given when the
+// rules are made (the run reads it once).
+class DosNames {
+ public:
+  // `workingDirectory` is a host path ("/var/spool/fido"); an empty one, or
+  // one that does not begin with "/", makes every relative name 68.
+  explicit DosNames(std::string_view workingDirectory);
+
+  // Applies the name rules: 64 "Bad file name" for a forbidden character, a
+  // bad "." or ".." component or a result over 129 characters; 68 "Device
+  // unavailable" for a relative name on a drive that does not exist, or when
+  // the host could not tell its working directory.
+  DosPath canonicalPath(std::string_view name);
+
+  // The name rules without raising: `refusal` holds the code canonicalPath()
+  // would raise, none when the name passes.
+  DosPathResult check(std::string_view name);
+
+ private:
+  // The program names one folder's files one after the other, so the folder
+  // part of the last rooted name is kept applied. The rules depend on the
+  // text alone, so the kept result never goes stale.
+  struct AppliedFolder {
+    Text text;
+    DosPathResult applied;
+    Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
+  };
+  const AppliedFolder& appliedFolder(std::string_view folderText);
+  DosPathResult checkInFolder(std::string_view folder, std::string_view last);
+  DosPathResult applyName(std::string_view name) const;
+
+  std::vector<Text> workingDirectory_;  // its components; empty: unknown
+  bool workingDirectoryKnown_ = false;
+  AppliedFolder kept_;
+};
 
 // The canonical text of the folder that holds the last component:
 // "C:\FIDO\NETMAIL" for "C:\FIDO\NETMAIL\12.MSG", "C:\" for a file in the root.

@@ -4,13 +4,15 @@
 // insensitively (exact spelling, then upper case, then the one entry whose
 // upper-cased name matches, the first in byte order when several do), and
 // reports DOS error values, never failure codes: the channel layer maps them.
-// HostFiles is the seam where tests inject host faults.
+// HostFiles is the one way the program reaches the host's file system, and
+// the seam where tests inject host faults.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -198,12 +200,12 @@ class HostFiles {
   // Forgets what the layer remembers of folders within a run; called after
   // another program may have changed them (after every command).
   virtual void forgetResolvedNames() {}
+  // The process's working directory as a host path ("/var/spool/fido");
+  // empty when the host cannot tell it.
+  virtual std::string currentDirectory() = 0;
+  // The bytes free for the program on the file system that holds `folder`
+  // (a folder's canonical path); nullopt when the host cannot tell.
+  virtual std::optional<std::uint64_t> freeSpace(const DosPath& folder) = 0;
 };
-
-// The host layer in use; the POSIX one unless a test installed another.
-HostFiles& hostFiles();
-
-// Installs `files` as the host layer (nullptr: the POSIX one again).
-void setHostFiles(HostFiles* files);
 
 }  // namespace kordu::runtime

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <limits>
 
 #include "runtime/dos/dos_wildcard.h"
@@ -311,6 +313,20 @@ HostPath PosixHostFiles::resolve(const DosPath& path) {
 
 void PosixHostFiles::forgetResolvedNames() {
   resolver_.forget();
+}
+
+std::string PosixHostFiles::currentDirectory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return {};
+  return buffer;
+}
+
+std::optional<std::uint64_t> PosixHostFiles::freeSpace(const DosPath& folder) {
+  HostPath found = resolve(folder);
+  struct statvfs facts;
+  if (found.error != DosError::none || ::statvfs(found.path.c_str(), &facts) != 0)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(facts.f_bavail) * facts.f_frsize;
 }
 
 }  // namespace kordu::runtime

@@ -44,6 +44,8 @@ class PosixHostFiles : public HostFiles {
   DosError removeOpened(const DosPath& path, int handle) override;
   HostPath resolve(const DosPath& path) override;
   void forgetResolvedNames() override;
+  std::string currentDirectory() override;
+  std::optional<std::uint64_t> freeSpace(const DosPath& folder) override;
 
  private:
   struct Found {

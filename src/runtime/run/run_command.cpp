@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "runtime/run/run_command.h"
-#include "runtime/screen/console.h"
-#include "runtime/dos/dos_path.h"
-#include "runtime/host/host_files.h"
 
 extern char** environ;
 
@@ -45,18 +42,18 @@ std::optional<std::string> ownInterpreter() {
 
 // COMSPEC names the interpreter as any file is named: through the name rules
 // and the case-insensitive lookup.
-std::optional<std::string> interpreterPath() {
+std::optional<std::string> interpreterPath(Run& run) {
   std::optional<std::string_view> named = comspec();
   if (!named) return ownInterpreter();
-  DosPathResult name = checkDosPath(*named);
+  DosPathResult name = run.names.check(*named);
   if (name.refusal != FailureCode::none || name.path.hasWildcards) return std::nullopt;
-  HostPath found = hostFiles().resolve(name.path);
+  HostPath found = run.host.resolve(name.path);
   if (found.error != DosError::none) return std::nullopt;
   return found.path;
 }
 
 // The errno of a start that failed, 0 once the interpreter has run and ended.
-int runInterpreter(const std::string& interpreter, const Text& commandText) {
+int startInterpreter(const std::string& interpreter, const Text& commandText) {
   std::string program = interpreter;
   std::string option = "/C";
   std::string command = commandText;
@@ -83,15 +80,19 @@ FailureCode startFailure(int errnoValue) {
 
 }  // namespace
 
-void runCommand(const Text& commandText) {
+void checkCommandLength(const Text& commandText) {
   if (commandText.size() > kMaxCommandLength) raiseFailure(FailureCode::illegalFunctionCall);
-  std::optional<std::string> interpreter = interpreterPath();
+}
+
+void runCommand(Run& run, const Text& commandText) {
+  checkCommandLength(commandText);
+  std::optional<std::string> interpreter = interpreterPath(run);
   if (!interpreter) raiseFailure(FailureCode::illegalFunctionCall);
-  beforeChildProcess();
-  int failed = runInterpreter(*interpreter, commandText);
-  afterChildProcess();
+  run.screen.beforeChildProcess();
+  int failed = startInterpreter(*interpreter, commandText);
+  run.screen.afterChildProcess();
   // The command may have created, deleted or renamed anything.
-  hostFiles().forgetResolvedNames();
+  run.host.forgetResolvedNames();
   if (failed != 0) raiseFailure(startFailure(failed));
 }
 

@@ -2,12 +2,8 @@
 
 #include <unistd.h>
 
-#include <optional>
-
 #include "runtime/screen/keyboard.h"
-#include "runtime/screen/redirected_output.h"
 #include "runtime/screen/terminal_guard.h"
-#include "runtime/screen/terminal_renderer.h"
 
 namespace kordu::runtime {
 namespace {
@@ -15,149 +11,122 @@ namespace {
 // How long a terminal may take to say where its cursor is.
 constexpr int kCursorQueryTimeoutMs = 250;
 
-enum class Output { terminal, redirected, none };
-
 void writeToStandardOutput(std::string_view bytes) {
   writeFully(STDOUT_FILENO, bytes);
 }
 
-// The screen of the run and where it goes. Set up on first use from what
-// standard output is; never destroyed, since the exit guard reaches into it
-// until the process is gone.
-struct Console {
-  Console();
-
-  // The model's cursor starts where the terminal's is; it is asked for only
-  // when an operation needs it before the screen was cleared or located.
-  void knowCursor();
-  void present();
-
-  ScreenModel model;
-  Output output = Output::none;
-  std::optional<TerminalRenderer> renderer;
-  std::optional<RedirectedOutput> lines;
-  bool cursorKnown = false;
-};
-
-Console::Console() {
-  if (::isatty(STDOUT_FILENO)) {
-    output = Output::terminal;
-    renderer.emplace(writeToStandardOutput);
-    writeToStandardOutput(TerminalRenderer::kHideCursor);
-    setLeavingSequence(renderer->leavingSequence(model));
-  } else {
-    output = Output::redirected;
-    lines.emplace(writeToStandardOutput);
-    setPendingOutput(lines->pendingData(), &lines->pendingSize());
-  }
-  installExitGuard();
-}
-
-void Console::knowCursor() {
-  if (cursorKnown) return;
-  cursorKnown = true;
-  if (std::optional<CursorPosition> position = askCursorPosition(kCursorQueryTimeoutMs)) {
-    model.placeCursor(*position);
-  }
-}
-
-void Console::present() {
-  if (output != Output::terminal) {
-    model.forgetChanges();
-    return;
-  }
-  renderer->present(model);
-  setLeavingSequence(renderer->leavingSequence(model));
-}
-
-Console& console() {
-  static Console* instance = new Console();
-  return *instance;
+ConsoleOutput outputOfStandardOutput() {
+  return ::isatty(STDOUT_FILENO) ? ConsoleOutput::terminal : ConsoleOutput::redirected;
 }
 
 }  // namespace
 
-void clearScreen() {
-  Console& screen = console();
-  screen.model.clearScreen();
-  screen.cursorKnown = true;
-  screen.present();
-}
+Console::Console() : Console(outputOfStandardOutput()) {}
 
-void setColour(int foreground, int background) {
-  console().model.setColour(foreground, background);
-}
-
-void locate(int row, int column) {
-  Console& screen = console();
-  screen.model.locate(row, column);
-  screen.cursorKnown = true;
-  if (screen.output == Output::terminal) {
-    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
-  }
-}
-
-void printLine(std::string_view text) {
-  Console& screen = console();
-  if (screen.output == Output::redirected) {
-    screen.lines->printLine(text);
+Console::Console(ConsoleOutput output) : output_(output) {
+  if (output_ == ConsoleOutput::none) {
+    cursorKnown_ = true;
     return;
   }
-  if (screen.output == Output::terminal) screen.knowCursor();
-  screen.model.printLine(text);
-  screen.present();
+  if (output_ == ConsoleOutput::terminal) {
+    renderer_.emplace(writeToStandardOutput);
+    writeToStandardOutput(TerminalRenderer::kHideCursor);
+    noteLeavingSequence();
+  } else {
+    lines_.emplace(writeToStandardOutput);
+    setPendingOutput(lines_->pendingData(), &lines_->pendingSize());
+  }
+  installExitGuard();
 }
 
-void writeReport(std::string_view bytes) {
-  Console& screen = console();
-  if (screen.output == Output::terminal) {
-    screen.renderer->writeThrough(screen.model, bytes);
-    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
-  } else if (screen.output == Output::redirected) {
-    screen.lines->flush();
+// The way out is taken here rather than after main returns: the guard
+// reaches into this console's buffer.
+Console::~Console() {
+  if (output_ != ConsoleOutput::none) leaveTerminal();
+}
+
+void Console::knowCursor() {
+  if (cursorKnown_) return;
+  cursorKnown_ = true;
+  if (std::optional<CursorPosition> position = askCursorPosition(kCursorQueryTimeoutMs)) {
+    model_.placeCursor(*position);
+  }
+}
+
+void Console::noteLeavingSequence() {
+  if (output_ == ConsoleOutput::terminal) setLeavingSequence(renderer_->leavingSequence(model_));
+}
+
+void Console::present() {
+  if (output_ != ConsoleOutput::terminal) {
+    model_.forgetChanges();
+    return;
+  }
+  renderer_->present(model_);
+  noteLeavingSequence();
+}
+
+void Console::clearScreen() {
+  model_.clearScreen();
+  cursorKnown_ = true;
+  present();
+}
+
+void Console::setColour(int foreground, int background) {
+  model_.setColour(foreground, background);
+}
+
+void Console::locate(int row, int column) {
+  model_.locate(row, column);
+  cursorKnown_ = true;
+  noteLeavingSequence();
+}
+
+void Console::printLine(std::string_view text) {
+  if (output_ == ConsoleOutput::redirected) {
+    lines_->printLine(text);
+    return;
+  }
+  if (output_ == ConsoleOutput::terminal) knowCursor();
+  model_.printLine(text);
+  present();
+}
+
+void Console::writeReport(std::string_view bytes) {
+  if (output_ == ConsoleOutput::terminal) {
+    renderer_->writeThrough(model_, bytes);
+    noteLeavingSequence();
+  } else if (output_ == ConsoleOutput::redirected) {
+    lines_->flush();
     writeToStandardOutput(bytes);
   }
 }
 
-bool standardStreamsAreConsole() {
+bool Console::standardStreamsAreConsole() const {
   return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
 }
 
-void awaitKeystroke() {
+void Console::awaitKeystroke() {
   waitForKeystroke(STDIN_FILENO);
 }
 
-void beforeChildProcess() {
-  Console& screen = console();
-  if (screen.output == Output::terminal) {
-    screen.renderer->handOver(screen.model);
-    setLeavingSequence(screen.renderer->leavingSequence(screen.model));
-  } else if (screen.output == Output::redirected) {
-    screen.lines->flush();
+void Console::beforeChildProcess() {
+  if (output_ == ConsoleOutput::terminal) {
+    renderer_->handOver(model_);
+    noteLeavingSequence();
+  } else if (output_ == ConsoleOutput::redirected) {
+    lines_->flush();
   }
 }
 
-void afterChildProcess() {
-  Console& screen = console();
-  if (screen.output != Output::terminal) return;
-  screen.renderer->takeBack();
+void Console::afterChildProcess() {
+  if (output_ != ConsoleOutput::terminal) return;
+  renderer_->takeBack();
   // Where the other program left the cursor is asked only when a line needs
   // it: a screen clearing or a cursor move makes the question moot, and a
   // terminal that never answers would hold up every run.
-  screen.cursorKnown = false;
-  setLeavingSequence(screen.renderer->leavingSequence(screen.model));
-}
-
-const ScreenModel& screenModel() {
-  return console().model;
-}
-
-void useScreenWithoutOutput() {
-  Console& screen = console();
-  if (screen.lines) screen.lines->flush();
-  screen.output = Output::none;
-  screen.model = ScreenModel{};
-  screen.cursorKnown = true;
+  cursorKnown_ = false;
+  noteLeavingSequence();
 }
 
 }  // namespace kordu::runtime

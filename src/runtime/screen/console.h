@@ -5,9 +5,12 @@
 // goes to standard output as its text and CR LF instead.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "runtime/screen/redirected_output.h"
 #include "runtime/screen/screen_model.h"
+#include "runtime/screen/terminal_renderer.h"
 #include "runtime/base/text.h"
 
 namespace kordu::runtime {
@@ -22,42 +25,71 @@ inline constexpr int lightRed = 12;
 inline constexpr int yellow = 14;
 }  // namespace colour
 
-// Clears all 25 rows in the current attribute; cursor to row 1, column 1.
-void clearScreen();
+// Where the screen goes.
+enum class ConsoleOutput {
+  terminal,    // drawn on the terminal with ANSI/VT sequences
+  redirected,  // each screen line as its text and CR LF
+  none,        // kept in the model only, for tests
+};
 
-// Foreground 0 to 31 (16 and up blink), background 0 to 15; 5 otherwise.
-void setColour(int foreground, int background);
+// The screen of one run. On a terminal or with output redirected, the exit
+// guard (terminal_guard.h) is armed and reaches the screen's pending bytes
+// until the console is destroyed, which takes the way out itself.
+class Console {
+ public:
+  // From what standard output is: the terminal, or redirected.
+  Console();
+  explicit Console(ConsoleOutput output);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-// Row 1 to 25, column 1 to 80; 5 otherwise.
-void locate(int row, int column);
+  // Clears all 25 rows in the current attribute; cursor to row 1, column 1.
+  void clearScreen();
 
-// Writes `text` at the cursor and ends the line.
-void printLine(std::string_view text);
+  // Foreground 0 to 31 (16 and up blink), background 0 to 15; 5 otherwise.
+  void setColour(int foreground, int background);
 
-// Writes the unhandled-failure report (and the key prompt) to standard output,
-// starting at the screen's cursor.
-void writeReport(std::string_view bytes);
+  // Row 1 to 25, column 1 to 80; 5 otherwise.
+  void locate(int row, int column);
 
-// Whether standard input and standard output are both the terminal.
-bool standardStreamsAreConsole();
+  // Writes `text` at the cursor and ends the line.
+  void printLine(std::string_view text);
 
-// Discards type-ahead and waits for one keystroke, which is not echoed.
-void awaitKeystroke();
+  // Writes the unhandled-failure report (and the key prompt) to standard
+  // output, starting at the screen's cursor.
+  void writeReport(std::string_view bytes);
 
-// Around a child process that shares the terminal: before it, the cursor is
-// shown where the screen's cursor stands; after it, the screen's cursor is
-// taken from where the child left it, asked of the terminal when an operation
-// first needs it.
-void beforeChildProcess();
-void afterChildProcess();
+  // Whether standard input and standard output are both the terminal.
+  bool standardStreamsAreConsole() const;
 
-// The screen as the operations have left it. On a terminal it is what the
-// terminal shows; with standard output redirected, printLine() does not
-// write into it.
-const ScreenModel& screenModel();
+  // Discards type-ahead and waits for one keystroke, which is not echoed.
+  void awaitKeystroke();
 
-// For tests: from now on the screen operations act on a fresh screen as on a
-// terminal, and nothing is written to standard output.
-void useScreenWithoutOutput();
+  // Around a child process that shares the terminal: before it, the cursor
+  // is shown where the screen's cursor stands; after it, the screen's cursor
+  // is taken from where the child left it, asked of the terminal when an
+  // operation first needs it.
+  void beforeChildProcess();
+  void afterChildProcess();
+
+  // The screen as the operations have left it. On a terminal it is what the
+  // terminal shows; with output redirected, printLine() does not write into
+  // it.
+  const ScreenModel& model() const { return model_; }
+
+ private:
+  // The model's cursor starts where the terminal's is; it is asked for only
+  // when an operation needs it before the screen was cleared or located.
+  void knowCursor();
+  void present();
+  void noteLeavingSequence();
+
+  ScreenModel model_;
+  ConsoleOutput output_;
+  std::optional<TerminalRenderer> renderer_;
+  std::optional<RedirectedOutput> lines_;
+  bool cursorKnown_ = false;
+};
 
 }  // namespace kordu::runtime

@@ -1,0 +1,37 @@
+// One entry of the channel table: what an open channel holds. The files that
+// implement the channel operations share it (channels.h is their interface).
+#pragma once
+
+#include <vector>
+
+#include "runtime/base/text.h"
+
+namespace kordu::runtime {
+
+enum class ChannelKind { lineInput, lineAppend, recordAccess };
+
+inline constexpr std::size_t kLineBufferSize = 512;
+// Line input reads ahead further: a listing of 100,000 messages is 4 MB, and
+// a read per 512 bytes of it costs more than the lines' own work.
+inline constexpr std::size_t kLineInputBufferSize = 32 * 1024;
+inline constexpr int kMaxRecordLength = 32767;
+
+struct Channel {
+  bool open = false;
+  ChannelKind kind = ChannelKind::lineInput;
+  int handle = -1;
+  Text canonical;  // refuses a second append and the deletion of an open file
+
+  // Line input (32 KiB) and line append (512 bytes) while open.
+  std::vector<char> buffer;
+  std::size_t count = 0;      // bytes in the buffer
+  std::size_t position = 0;   // line input: the next byte to deliver
+  bool dataAvailable = true;  // line input: false for good at the end of the data
+
+  // Record access.
+  int recordLength = 0;
+  std::vector<char> record;
+  bool readShort = false;  // the last getRecord found less than a record
+};
+
+}  // namespace kordu::runtime

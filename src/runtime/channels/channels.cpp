@@ -1,0 +1,71 @@
+
+#include <array>
+
+#include "runtime/channels/channels.h"
+#include "runtime/channels/dos_error_failures.h"
+
+namespace kordu::runtime {
+namespace {
+
+bool isChannelNumber(int number) {
+  return number >= 1 && number <= kLastChannel;
+}
+
+}  // namespace
+
+Channel* Channels::openChannel(int number) {
+  if (!isChannelNumber(number) || !table_[number].open) return nullptr;
+  return &table_[number];
+}
+
+Channel& Channels::requireOpenChannel(int number) {
+  Channel* channel = openChannel(number);
+  if (channel == nullptr) raiseFailure(FailureCode::badFileNameOrNumber);
+  return *channel;
+}
+
+Channel& Channels::requireClosedChannel(int number) {
+  if (!isChannelNumber(number)) raiseFailure(FailureCode::badFileNameOrNumber);
+  if (table_[number].open) raiseFailure(FailureCode::fileAlreadyOpen);
+  return table_[number];
+}
+
+bool Channels::isOpenOnAnyChannel(const Text& canonical) const {
+  for (int number = 1; number <= kLastChannel; ++number) {
+    if (table_[number].open && table_[number].canonical == canonical) return true;
+  }
+  return false;
+}
+
+DosError Channels::releaseChannel(Channel& channel) {
+  DosError closed = host_.close(channel.handle);
+  channel = Channel{};
+  return closed;
+}
+
+FailureCode Channels::writeWhole(Channel& channel, std::span<const char> bytes) {
+  HostSize before = host_.size(channel.handle);
+  HostTransfer written = host_.write(channel.handle, bytes);
+  bool partial = written.count > 0 && written.count < bytes.size();
+  if (partial && before.error == DosError::none) host_.truncate(channel.handle, before.size);
+  if (written.error != DosError::none) return transferFailure(written.error);
+  return written.count < bytes.size() ? FailureCode::diskFull : FailureCode::none;
+}
+
+void Channels::writeForChannel(Channel& channel, std::span<const char> bytes) {
+  FailureCode failure = writeWhole(channel, bytes);
+  if (failure == FailureCode::diskFull) releaseChannel(channel);
+  if (failure != FailureCode::none) raiseFailure(failure);
+}
+
+bool Channels::channelIsOpen(int number) const {
+  return isChannelNumber(number) && table_[number].open;
+}
+
+Channels::~Channels() {
+  for (int number = 1; number <= kLastChannel; ++number) {
+    if (table_[number].open) releaseChannel(table_[number]);
+  }
+}
+
+}  // namespace kordu::runtime

@@ -1,0 +1,108 @@
+#include "runtime/run/run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace kordu::runtime {
+namespace {
+
+// Thrown by endRun() and caught only by runProgram().
+struct RunEnded {};
+
+constexpr auto kPauseBeforeKeyWait = std::chrono::milliseconds(300);
+
+std::string hex4(std::uint16_t value) {
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+  return digits;
+}
+
+void report(Run& run, const Failure& failure) {
+  run.screen.writeReport(unhandledFailureReport(failure));
+}
+
+// Closing at either end of a run counts as running inside a handler, so a
+// failure there is reported at once and the remaining channels still close.
+bool closeEveryChannelReporting(Run& run) {
+  bool failed = false;
+  for (int channel = 1; channel <= kLastChannel; ++channel) {
+    if (!run.channels.channelIsOpen(channel)) continue;
+    run.trap.setHandlerRunning(true);
+    try {
+      run.channels.closeChannel(channel);
+    } catch (const Failure& failure) {
+      report(run, run.trap.placed(failure));
+      failed = true;
+    }
+  }
+  run.trap.setHandlerRunning(false);
+  return failed;
+}
+
+void endAfterUnhandledFailure(Run& run) {
+  closeEveryChannelReporting(run);
+  if (!run.screen.standardStreamsAreConsole()) return;
+  run.screen.writeReport("\r\nHit any key to return to system");
+  std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  run.screen.awaitKeystroke();
+  run.screen.writeReport("\r\n");
+}
+
+// The end after an unhandled failure: the report, every channel closed, the
+// key wait on a console.
+void reportUnhandled(Run& run, const Failure& failure) {
+  run.trap.setHandlerRunning(false);
+  report(run, failure);
+  try {
+    endAfterUnhandledFailure(run);
+  } catch (const RunEnded&) {
+  }
+}
+
+}  // namespace
+
+Run::Run(HostFiles& hostFiles, Console& console)
+    : host(hostFiles),
+      screen(console),
+      names(hostFiles.currentDirectory()),
+      channels(hostFiles, names) {}
+
+void endRun(Run& run) {
+  run.trap.clearLastFailure();
+  if (closeEveryChannelReporting(run)) endAfterUnhandledFailure(run);
+  throw RunEnded{};
+}
+
+int runProgram(Run& run, const std::function<void()>& mode) {
+  try {
+    mode();
+    endRun(run);
+  } catch (const RunEnded&) {
+  } catch (const UnhandledFailure& failure) {
+    reportUnhandled(run, failure);
+  } catch (const Failure& failure) {
+    reportUnhandled(run, run.trap.placed(failure));
+  }
+  return 0;
+}
+
+std::string unhandledFailureReport(const Failure& failure) {
+  std::string text = "\r\n";
+  text += failureText(failure.code());
+  text += " in line ";
+  if (failure.position().line == ReportLine::none) {
+    text += "No line number in ";
+  } else {
+    text += std::to_string(static_cast<int>(failure.position().line));
+    text += " of ";
+  }
+  text += "module DERIR    at address ";
+  text += hex4(failure.position().location.segment);
+  text += ':';
+  text += hex4(failure.position().location.offset);
+  text += "\r\n";
+  return text;
+}
+
+}  // namespace kordu::runtime

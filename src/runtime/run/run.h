@@ -1,0 +1,44 @@
+// What one run of the program owns, made where the run starts and handed to
+// the mode: the host layer and the screen it was given, the DOS name rules,
+// the channel table and the failure trap. Also the two ways a run ends.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "runtime/channels/channels.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
+#include "runtime/run/failure_trap.h"
+#include "runtime/screen/console.h"
+
+namespace kordu::runtime {
+
+struct Run {
+  // Reads the host's working directory once: C:'s current directory for the
+  // whole run.
+  Run(HostFiles& hostFiles, Console& console);
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  HostFiles& host;
+  Console& screen;
+  DosNames names;
+  Channels channels;
+  FailureTrap trap;
+};
+
+// The normal end of a run: last failure 0, every channel closed, exit status
+// 0. Never returns; runProgram() receives the end.
+[[noreturn]] void endRun(Run& run);
+
+// The one place where a run ends: runs `mode`, turns an unhandled failure
+// into the report and the end after an unhandled failure, and gives the exit
+// status, which is always 0.
+int runProgram(Run& run, const std::function<void()>& mode);
+
+// The unhandled-failure report of `failure`, exactly as written to standard
+// output.
+std::string unhandledFailureReport(const Failure& failure);
+
+}  // namespace kordu::runtime
