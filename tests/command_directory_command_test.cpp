@@ -71,12 +71,13 @@ class FakeHostFiles : public runtime::HostFiles {
     return DosError::none;
   }
   runtime::HostPath resolve(const DosPath&) override { return {DosError::pathNotFound, {}}; }
+  std::string currentDirectory() override { return "/"; }
+  std::optional<std::uint64_t> freeSpace(const DosPath&) override { return std::nullopt; }
 };
 
 class DirectoryCommand : public ::testing::Test {
  protected:
-  void SetUp() override { runtime::setHostFiles(&files); }
-  void TearDown() override { runtime::setHostFiles(nullptr); }
+  ExitStatus run(const CommandLine& command) { return runDirectoryCommand(command, files, names); }
 
   static CommandLine listing() {
     CommandLine command;
@@ -87,10 +88,11 @@ class DirectoryCommand : public ::testing::Test {
   }
 
   FakeHostFiles files;
+  runtime::DosNames names{"/"};
 };
 
 TEST_F(DirectoryCommand, WritesEveryEntryIntoTheCreatedFile) {
-  EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::success);
+  EXPECT_EQ(run(listing()), ExitStatus::success);
   EXPECT_EQ(files.created, 1);
   EXPECT_EQ(files.openHandles, 0);
   EXPECT_EQ(files.written.rfind(" Volume in drive C has no label\r\n", 0), 0u);
@@ -103,7 +105,7 @@ TEST_F(DirectoryCommand, WritesEveryEntryIntoTheCreatedFile) {
 TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
   for (DosError error : {DosError::pathNotFound, DosError::fileNotFound}) {
     files.matchesError = error;
-    EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::nothingFound);
+    EXPECT_EQ(run(listing()), ExitStatus::nothingFound);
     EXPECT_EQ(files.written, "File not found\r\n");
     EXPECT_EQ(files.openHandles, 0);
   }
@@ -116,7 +118,7 @@ TEST_F(DirectoryCommand, FullDiskIsAnOutputFailureThatKeepsOnlyWholeBlocks) {
   for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
     SCOPED_TRACE(capacity);
     files.writeCapacity = capacity;
-    EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
+    EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
     EXPECT_EQ(files.openHandles, 0);
     if (capacity < ListingOutput::kBlockBytes) {
       EXPECT_EQ(files.written, "");
@@ -131,7 +133,7 @@ TEST_F(DirectoryCommand, FullDiskIsAnOutputFailureThatKeepsOnlyWholeBlocks) {
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
   files.createError = DosError::accessDenied;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(runDirectoryCommand(listing()), ExitStatus::outputFailed);
+  EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File creation error\r\n");
   EXPECT_EQ(files.openHandles, 0);
   EXPECT_EQ(files.written, "");
@@ -142,7 +144,7 @@ TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
     SCOPED_TRACE(name);
     CommandLine command = listing();
     command.outputFile = name;
-    EXPECT_EQ(runDirectoryCommand(command), ExitStatus::outputFailed);
+    EXPECT_EQ(run(command), ExitStatus::outputFailed);
     EXPECT_EQ(files.created, 0);
     EXPECT_EQ(files.openHandles, 0);
   }

@@ -68,7 +68,7 @@ TEST_F(DosPathTest, AcceptedNames) {
   };
   for (const AcceptedName& expected : cases) {
     SCOPED_TRACE(expected.name);
-    DosPath path = canonicalPath(expected.name);
+    DosPath path = names().canonicalPath(expected.name);
     std::string canonical =
         expected.relative ? canonicalCwd() + expected.canonical : expected.canonical;
     std::vector<Text> components = expected.relative ? cwdComponents() : std::vector<Text>{};
@@ -81,7 +81,7 @@ TEST_F(DosPathTest, AcceptedNames) {
 }
 
 TEST_F(DosPathTest, DotDotClimbsOutOfTheWorkingDirectory) {
-  DosPath path = canonicalPath("..\\x");
+  DosPath path = names().canonicalPath("..\\x");
   std::vector<Text> components = cwdComponents();
   components.back() = "x";
   EXPECT_EQ(path.components, components);
@@ -108,7 +108,7 @@ TEST_F(DosPathTest, RefusedNames) {
   };
   for (const Refused& refused : cases) {
     SCOPED_TRACE(refused.name);
-    EXPECT_EQ(failureOf([&] { canonicalPath(refused.name); }), refused.code);
+    EXPECT_EQ(failureOf([&] { names().canonicalPath(refused.name); }), refused.code);
   }
 }
 
@@ -118,25 +118,34 @@ TEST_F(DosPathTest, ForbiddenCharactersAnywhereInTheName) {
   for (char c : forbidden) {
     for (std::string name : {std::string("\\fido\\a") + c + "b.msg", std::string("xy") + c}) {
       SCOPED_TRACE(::testing::PrintToString(name));
-      EXPECT_EQ(failureOf([&] { canonicalPath(name); }), FailureCode::badFileName);
+      EXPECT_EQ(failureOf([&] { names().canonicalPath(name); }), FailureCode::badFileName);
     }
   }
 }
 
 TEST_F(DosPathTest, CanonicalPathOfAtMost129Characters) {
   // "C:\" and the component: 3 + 126 characters.
-  EXPECT_EQ(canonicalPath("\\" + std::string(126, 'a')).canonical.size(), 129u);
-  EXPECT_EQ(failureOf([] { canonicalPath("\\" + std::string(127, 'a')); }),
+  EXPECT_EQ(names().canonicalPath("\\" + std::string(126, 'a')).canonical.size(), 129u);
+  EXPECT_EQ(failureOf([&] { names().canonicalPath("\\" + std::string(127, 'a')); }),
             FailureCode::badFileName);
   // The working directory counts too.
   std::size_t room = kMaxCanonicalPathLength - canonicalCwd().size() - 1;
-  EXPECT_EQ(canonicalPath(std::string(room, 'b')).canonical.size(), 129u);
-  EXPECT_EQ(failureOf([&] { canonicalPath(std::string(room + 1, 'b')); }),
+  EXPECT_EQ(names().canonicalPath(std::string(room, 'b')).canonical.size(), 129u);
+  EXPECT_EQ(failureOf([&] { names().canonicalPath(std::string(room + 1, 'b')); }),
             FailureCode::badFileName);
 }
 
+TEST(DosNames, RelativeNamesAreRefusedWithoutAKnownWorkingDirectory) {
+  for (const char* workingDirectory : {"", "relative/folder"}) {
+    SCOPED_TRACE(workingDirectory);
+    DosNames names(workingDirectory);
+    EXPECT_EQ(names.check("x").refusal, FailureCode::deviceUnavailable);
+    EXPECT_EQ(names.check("\\x").refusal, FailureCode::none);
+  }
+}
+
 TEST_F(DosPathTest, AnotherDriveWithARootedNameIsAcceptedOnItsOwnDrive) {
-  DosPath path = canonicalPath("d:\\fido\\x");
+  DosPath path = names().canonicalPath("d:\\fido\\x");
   EXPECT_EQ(path.drive, 'D');
   EXPECT_EQ(path.canonical, "D:\\FIDO\\X");
 }
@@ -146,15 +155,14 @@ TEST_F(DosPathTest, AnotherDriveWithARootedNameIsAcceptedOnItsOwnDrive) {
 TEST_F(DosPathTest, WorkingDirectoryNamesAreTakenAsTheyStand) {
   std::filesystem::path odd = dir / ".config" / "a+b";
   std::filesystem::create_directories(odd);
-  std::filesystem::current_path(odd);
-  EXPECT_EQ(canonicalPath("x").canonical, upperCase(dosName(odd / "x")));
+  DosNames inOdd(odd.string());
+  EXPECT_EQ(inOdd.canonicalPath("x").canonical, upperCase(dosName(odd / "x")));
 }
 
 TEST_F(DosPathTest, CheckingANameRaisesNothing) {
-  DosPathResult result = checkDosPath("\\a<b");
+  DosPathResult result = names().check("\\a<b");
   EXPECT_EQ(result.refusal, FailureCode::badFileName);
-  EXPECT_EQ(lastFailure(), FailureCode::none);
-  EXPECT_EQ(checkDosPath("\\ok").refusal, FailureCode::none);
+  EXPECT_EQ(names().check("\\ok").refusal, FailureCode::none);
 }
 
 // Names of one folder come one after the other; what one of them made of
@@ -207,7 +215,7 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
   };
   for (const Checked& expected : sequence) {
     SCOPED_TRACE(expected.name);
-    DosPathResult result = checkDosPath(expected.name);
+    DosPathResult result = names().check(expected.name);
     EXPECT_EQ(result.refusal, expected.refusal);
     if (expected.refusal != FailureCode::none) continue;
     EXPECT_EQ(result.path.canonical, expected.canonical);
@@ -218,9 +226,9 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
 }
 
 TEST_F(DosPathTest, CanonicalFolder) {
-  EXPECT_EQ(canonicalFolder(canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
-  EXPECT_EQ(canonicalFolder(canonicalPath("\\x")), "C:\\");
-  EXPECT_EQ(canonicalFolder(canonicalPath("C:\\")), "C:\\");
+  EXPECT_EQ(canonicalFolder(names().canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
+  EXPECT_EQ(canonicalFolder(names().canonicalPath("\\x")), "C:\\");
+  EXPECT_EQ(canonicalFolder(names().canonicalPath("C:\\")), "C:\\");
 }
 
 }  // namespace

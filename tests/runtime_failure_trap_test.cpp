@@ -2,18 +2,26 @@
 
 #include <regex>
 
+#include "common/failing_step.h"
 #include "runtime/run/failure_trap.h"
+#include "runtime/run/run.h"
+#include "support/injected_host_files.h"
 
 namespace kordu::runtime {
 namespace {
 
-class FailureTrap : public ::testing::Test {
+class FailureTrapTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetTrap(); }
-  void TearDown() override { resetTrap(); }
+  void armTrap(Handler handler) { trap.armTrap(std::move(handler)); }
+  void runTrapped(const std::function<void()>& work) { trap.runTrapped(work); }
+  void leaveHandler() { trap.leaveHandler(); }
+  FailureCode lastFailure() const { return trap.lastFailure(); }
+  bool handlerRunning() const { return trap.handlerRunning(); }
+
+  runtime::FailureTrap trap;
 };
 
-TEST_F(FailureTrap, FailureWithoutHandlerIsUnhandled) {
+TEST_F(FailureTrapTest, FailureWithoutHandlerIsUnhandled) {
   bool continued = false;
   EXPECT_THROW(runTrapped([&] {
                  raiseFailure(FailureCode::fileNotFound);
@@ -24,7 +32,7 @@ TEST_F(FailureTrap, FailureWithoutHandlerIsUnhandled) {
   EXPECT_EQ(lastFailure(), FailureCode::fileNotFound);
 }
 
-TEST_F(FailureTrap, ArmedHandlerReceivesFailureAndWorkIsAbandoned) {
+TEST_F(FailureTrapTest, ArmedHandlerReceivesFailureAndWorkIsAbandoned) {
   FailureCode seen = FailureCode::none;
   bool continued = false;
   armTrap([&] {
@@ -42,34 +50,34 @@ TEST_F(FailureTrap, ArmedHandlerReceivesFailureAndWorkIsAbandoned) {
   EXPECT_EQ(lastFailure(), FailureCode::none);
 }
 
-TEST_F(FailureTrap, HandlerStaysArmedAfterLeaving) {
+TEST_F(FailureTrapTest, HandlerStaysArmedAfterLeaving) {
   int calls = 0;
   armTrap([&] {
     ++calls;
     leaveHandler();
   });
   for (int i = 0; i < 3; ++i)
-    runTrapped([] { raiseFailure(FailureCode::typeMismatch); });
+    runTrapped([&] { raiseFailure(FailureCode::typeMismatch); });
   EXPECT_EQ(calls, 3);
 }
 
-TEST_F(FailureTrap, FailureInsideRunningHandlerIsUnhandled) {
-  armTrap([] { raiseFailure(FailureCode::badFileName); });
+TEST_F(FailureTrapTest, FailureInsideRunningHandlerIsUnhandled) {
+  armTrap([&] { raiseFailure(FailureCode::badFileName); });
   try {
-    runTrapped([] { raiseFailure(FailureCode::fileNotFound); });
+    runTrapped([&] { raiseFailure(FailureCode::fileNotFound); });
     FAIL() << "the handler's failure was swallowed";
   } catch (const UnhandledFailure& failure) {
     EXPECT_EQ(failure.code(), FailureCode::badFileName);
   }
 }
 
-TEST_F(FailureTrap, UnhandledFailurePassesOuterTrappedStretches) {
-  armTrap([] { raiseFailure(FailureCode::badFileName); });
-  EXPECT_THROW(runTrapped([] { runTrapped([] { raiseFailure(FailureCode::fileNotFound); }); }),
+TEST_F(FailureTrapTest, UnhandledFailurePassesOuterTrappedStretches) {
+  armTrap([&] { raiseFailure(FailureCode::badFileName); });
+  EXPECT_THROW(runTrapped([&] { runTrapped([&] { raiseFailure(FailureCode::fileNotFound); }); }),
                UnhandledFailure);
 }
 
-TEST_F(FailureTrap, ArmingTwiceLeavesOnlyTheSecondHandler) {
+TEST_F(FailureTrapTest, ArmingTwiceLeavesOnlyTheSecondHandler) {
   std::string calls;
   armTrap([&] {
     calls += "first";
@@ -79,20 +87,20 @@ TEST_F(FailureTrap, ArmingTwiceLeavesOnlyTheSecondHandler) {
     calls += "second";
     leaveHandler();
   });
-  runTrapped([] { raiseFailure(FailureCode::diskFull); });
+  runTrapped([&] { raiseFailure(FailureCode::diskFull); });
   EXPECT_EQ(calls, "second");
 }
 
-TEST_F(FailureTrap, ArmingInsideRunningHandlerDoesNotEndIt) {
-  armTrap([] {
-    armTrap([] { leaveHandler(); });
+TEST_F(FailureTrapTest, ArmingInsideRunningHandlerDoesNotEndIt) {
+  armTrap([&] {
+    armTrap([&] { leaveHandler(); });
     EXPECT_TRUE(handlerRunning());
     raiseFailure(FailureCode::diskFull);
   });
-  EXPECT_THROW(runTrapped([] { raiseFailure(FailureCode::fileNotFound); }), UnhandledFailure);
+  EXPECT_THROW(runTrapped([&] { raiseFailure(FailureCode::fileNotFound); }), UnhandledFailure);
 }
 
-TEST_F(FailureTrap, LeavingWithoutRunningHandlerRaisesResumeWithoutError) {
+TEST_F(FailureTrapTest, LeavingWithoutRunningHandlerRaisesResumeWithoutError) {
   try {
     leaveHandler();
     FAIL() << "leaveHandler returned";
@@ -101,7 +109,7 @@ TEST_F(FailureTrap, LeavingWithoutRunningHandlerRaisesResumeWithoutError) {
   }
 }
 
-TEST_F(FailureTrap, FailureTexts) {
+TEST_F(FailureTrapTest, FailureTexts) {
   struct Case {
     int code;
     const char* text;
@@ -128,7 +136,7 @@ TEST_F(FailureTrap, FailureTexts) {
   }
 }
 
-TEST_F(FailureTrap, ReportNamesLineNumberAndLocation) {
+TEST_F(FailureTrapTest, ReportNamesLineNumberAndLocation) {
   struct Case {
     ReportLine line;
     std::string expected;
@@ -147,38 +155,32 @@ TEST_F(FailureTrap, ReportNamesLineNumberAndLocation) {
   }
 }
 
-TEST_F(FailureTrap, StepLocationsAreFixedPerStep) {
-  auto positionAt = [](int step) {
-    if (step == 1) {
-      markStep(ReportLine::line58);
-    } else {
-      markStep(ReportLine::line58);
-    }
-    return currentStep();
-  };
-  StepPosition first = positionAt(1);
-  StepPosition again = positionAt(1);
-  StepPosition second = positionAt(2);
-  EXPECT_EQ(first.line, ReportLine::line58);
-  EXPECT_EQ(first.location.offset, again.location.offset);
-  EXPECT_EQ(first.location.segment, again.location.segment);
-  EXPECT_NE(first.location.offset, second.location.offset);
+TEST_F(FailureTrapTest, AFailureIsPlacedAtTheStepMarkedLast) {
+  trap.markStep({ReportLine::line58, {0x3100, 0x0050}});
+  trap.markStep({ReportLine::line89, {0x3200, 0x0010}});
+  try {
+    runTrapped([&] { raiseFailure(FailureCode::fileNotFound); });
+    FAIL() << "no handler is armed, yet the failure was swallowed";
+  } catch (const UnhandledFailure& failure) {
+    EXPECT_EQ(failure.position().line, ReportLine::line89);
+    EXPECT_EQ(failure.position().location.segment, 0x3200);
+    EXPECT_EQ(failure.position().location.offset, 0x0010);
+  }
 }
 
-TEST_F(FailureTrap, RunProgramAlwaysEndsWithStatusZero) {
-  EXPECT_EQ(runProgram([] { endRun(); }), 0);
-  resetTrap();
+TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
+  testing::InjectedHostFiles host;
+  Console screen(ConsoleOutput::redirected);
+  runtime::Run run(host, screen);
   ::testing::internal::CaptureStdout();
-  // The step marker is the program's own state: a run begins by marking its
-  // first step, as runKordu does, or it reports an earlier test's position.
-  int status = runProgram([] {
-    markStep(ReportLine::none);
+  int status = runProgram(run, [&] {
+    run.trap.markStep({ReportLine::line55, {0x2300, 0x0020}});
     raiseFailure(FailureCode::typeMismatch);
   });
   std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
-  EXPECT_TRUE(std::regex_search(output, std::regex("^\r\nType mismatch in line No line number")))
-      << output;
+  EXPECT_EQ(output,
+            "\r\nType mismatch in line 55 of module DERIR    at address 2300:0020\r\n");
 }
 
 }  // namespace

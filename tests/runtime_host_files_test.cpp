@@ -24,7 +24,7 @@ using testing::writeFile;
 
 class HostFilesTest : public testing::RuntimeTest {
  protected:
-  DosPath path(const std::string& name) const { return canonicalPath(dosPath(name)); }
+  DosPath path(const std::string& name) { return names().canonicalPath(dosPath(name)); }
 
   // The bytes of the file that `name` opens, or the error of the open.
   std::string contentOf(const std::string& name) {
@@ -113,7 +113,7 @@ TEST_F(HostFilesTest, MissingFolderOnTheWayIsToldFromAMissingFile) {
   };
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.name);
-    DosPath name = expected.rooted ? canonicalPath(expected.name) : path(expected.name);
+    DosPath name = expected.rooted ? names().canonicalPath(expected.name) : path(expected.name);
     EXPECT_EQ(files.open(name, Access::read).error, expected.error);
     EXPECT_EQ(files.findMatches(name, MatchKind::filesOnly).error, expected.error);
     EXPECT_EQ(files.resolve(name).error, expected.error);
@@ -143,7 +143,7 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   for (Access access : {Access::read, Access::write, Access::readWrite}) {
     EXPECT_EQ(files.open(path("folder"), access).error, DosError::accessDenied);
   }
-  EXPECT_EQ(files.open(canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
   EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));

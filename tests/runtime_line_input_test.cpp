@@ -17,11 +17,11 @@ class LineInputTest : public testing::RuntimeTest {
   // Every line that the file gives until the channel is at its end.
   std::vector<Text> linesOf(const std::string& bytes) {
     testing::writeFile(dir / "in.txt", bytes);
-    openInput(dosPath("in.txt"), 1);
+    channels().openInput(dosPath("in.txt"), 1);
     std::vector<Text> lines;
-    while (!atEnd(1) && lines.size() < 10)
-      lines.push_back(readLine(1));
-    closeChannel(1);
+    while (!channels().atEnd(1) && lines.size() < 10)
+      lines.push_back(channels().readLine(1));
+    channels().closeChannel(1);
     return lines;
   }
 };
@@ -66,11 +66,11 @@ TEST_F(LineInputTest, ByteSequences) {
 
 TEST_F(LineInputTest, ReadingPastTheEndIs62) {
   testing::writeFile(dir / "in.txt", "a\r\n");
-  openInput(dosPath("in.txt"), 1);
-  EXPECT_EQ(readLine(1), "a");
-  EXPECT_TRUE(atEnd(1));
-  EXPECT_EQ(failureOf([] { readLine(1); }), FailureCode::inputPastEndOfFile);
-  closeChannel(1);
+  channels().openInput(dosPath("in.txt"), 1);
+  EXPECT_EQ(channels().readLine(1), "a");
+  EXPECT_TRUE(channels().atEnd(1));
+  EXPECT_EQ(failureOf([&] { channels().readLine(1); }), FailureCode::inputPastEndOfFile);
+  channels().closeChannel(1);
 }
 
 }  // namespace

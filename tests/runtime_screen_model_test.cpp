@@ -54,7 +54,6 @@ struct FlowCase {
 
 class ScreenModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetTrap(); }
 
   void printAt(const Placed& line) {
     screen.locate(line.row, line.column);

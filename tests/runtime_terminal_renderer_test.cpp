@@ -133,7 +133,6 @@ class VtScreen {
 
 class TerminalRendererTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetTrap(); }
 
   // Sends what the last operation changed and shows it on the terminal.
   void present() {

@@ -13,7 +13,6 @@ using testing::failureOf;
 
 class TextOperations : public ::testing::Test {
  protected:
-  void SetUp() override { resetTrap(); }
 };
 
 TEST_F(TextOperations, UpperCaseChangesOnlyAsciiLetters) {

@@ -14,7 +14,6 @@ struct FilterCase {
 
 class ListingFilter : public ::testing::TestWithParam<FilterCase> {
  protected:
-  void SetUp() override { runtime::resetTrap(); }
 };
 
 TEST_P(ListingFilter, TakesOnlyRealMessageNumbers) {
@@ -51,7 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListingFilterFailure, PercentInNameColumnsIsTypeMismatch) {
   for (const char* line : {"%        MSG", "1%       MSG", "12A%     MSG", "1234567% MSG"}) {
     SCOPED_TRACE(line);
-    runtime::resetTrap();
     try {
       messageFileNameOf(line);
       ADD_FAILURE() << "no failure";
@@ -62,7 +60,6 @@ TEST(ListingFilterFailure, PercentInNameColumnsIsTypeMismatch) {
 }
 
 TEST(ListingFilterFailure, PercentBehindNameColumnsIsNoFailure) {
-  runtime::resetTrap();
   EXPECT_EQ(messageFileNameOf("12       %SG"), "12.msg");
   EXPECT_EQ(messageFileNameOf(" %"), std::nullopt);
 }

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "app/entry.h"
-#include "faults/injected_host_files.h"
+#include "support/injected_host_files.h"
 
 int main(int argc, char** argv) {
   const char* plan = std::getenv("KORDU_INJECTED_FAULTS");
@@ -14,8 +14,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "malformed KORDU_INJECTED_FAULTS: %s\n", plan);
     return 2;
   }
-  // Static: it must outlive the exit guard, which runs after main returns.
-  static kordu::testing::InjectedHostFiles files(std::move(*faults));
-  kordu::runtime::setHostFiles(&files);
-  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+  kordu::testing::InjectedHostFiles files(std::move(*faults));
+  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), files);
 }

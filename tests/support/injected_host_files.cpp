@@ -1,4 +1,4 @@
-#include "faults/injected_host_files.h"
+#include "support/injected_host_files.h"
 
 #include <charconv>
 #include <sstream>
@@ -117,6 +117,26 @@ DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
 DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handle) {
   const InjectedFault* fault = faultForHandle("remove", handle);
   return fault ? fault->error : real_.removeOpened(path, handle);
+}
+
+runtime::DosError InjectedHostFiles::truncate(int handle, std::uint64_t size) {
+  if (const InjectedFault* fault = faultForHandle("truncate", handle)) return fault->error;
+  return real_.truncate(handle, size);
+}
+
+runtime::HostPath InjectedHostFiles::resolve(const runtime::DosPath& path) {
+  if (const InjectedFault* fault = faultFor("resolve", lastNameOf(path))) return {fault->error, {}};
+  return real_.resolve(path);
+}
+
+std::string InjectedHostFiles::currentDirectory() {
+  if (faultFor("currentDirectory", "*") != nullptr) return {};
+  return real_.currentDirectory();
+}
+
+std::optional<std::uint64_t> InjectedHostFiles::freeSpace(const runtime::DosPath& folder) {
+  if (faultFor("freeSpace", lastNameOf(folder)) != nullptr) return std::nullopt;
+  return real_.freeSpace(folder);
 }
 
 }  // namespace kordu::testing

@@ -4,8 +4,13 @@
 // A fault names an operation, a file (its last name component, any letter
 // case) and what the operation then reports: a DOS error value, or "full",
 // a write that takes only the first half of its bytes, as a full disk does.
-// Operations on a handle (read, write, seek, size, close, and remove through
-// an open handle) fail for the handle that open() gave for that file.
+// Operations on a handle (read, write, seek, size, truncate, close, and
+// remove through an open handle) fail for the handle that open() gave for
+// that file. "currentDirectory * ERROR" makes the working directory unknown;
+// "freeSpace FOLDER ERROR" leaves the free space of that folder untold.
+//
+// It is the one host layer double of the tests: unit tests build it with a
+// list of faults, and kordu-with-faults from KORDU_INJECTED_FAULTS.
 #pragma once
 
 #include <map>
@@ -20,8 +25,9 @@
 namespace kordu::testing {
 
 struct InjectedFault {
-  std::string operation;  // "open", "create", "read", "write", "seek", "size", "close",
-                          // "findMatches", "remove"
+  std::string operation;  // "open", "create", "read", "write", "seek", "size", "truncate",
+                          // "close", "findMatches", "remove", "resolve",
+                          // "currentDirectory", "freeSpace"
   std::string fileName;   // upper-cased: "MARKED.DAT"
   runtime::DosError error = runtime::DosError::generalFailure;
   bool shortWrite = false;
@@ -33,7 +39,11 @@ std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text);
 
 class InjectedHostFiles : public runtime::HostFiles {
  public:
-  explicit InjectedHostFiles(std::vector<InjectedFault> faults) : faults_(std::move(faults)) {}
+  explicit InjectedHostFiles(std::vector<InjectedFault> faults = {})
+      : faults_(std::move(faults)) {}
+
+  // Adds a fault from now on.
+  void inject(InjectedFault fault) { faults_.push_back(std::move(fault)); }
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
   runtime::DosError create(const runtime::DosPath& path) override;
@@ -41,17 +51,17 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
   runtime::DosError seek(int handle, std::uint64_t offset) override;
   runtime::HostSize size(int handle) override;
-  runtime::DosError truncate(int handle, std::uint64_t size) override {
-    return real_.truncate(handle, size);
-  }
+  runtime::DosError truncate(int handle, std::uint64_t size) override;
   runtime::DosError close(int handle) override;
   runtime::DirectoryMatches findMatches(const runtime::DosPath& pattern,
                                         runtime::MatchKind kind) override;
   runtime::DosError remove(const runtime::DosPath& pattern,
                            const runtime::DirectoryEntry& entry) override;
   runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override;
-  runtime::HostPath resolve(const runtime::DosPath& path) override { return real_.resolve(path); }
+  runtime::HostPath resolve(const runtime::DosPath& path) override;
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
+  std::string currentDirectory() override;
+  std::optional<std::uint64_t> freeSpace(const runtime::DosPath& folder) override;
 
  private:
   const InjectedFault* faultFor(std::string_view operation, std::string_view fileName) const;
