@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/program_info.h"
 #include "cleanup/cleanup_mode.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
@@ -17,9 +18,11 @@ Mode selectMode(const Text& commandTail) {
 }
 
 int runKordu(std::span<char* const> arguments) {
+  Text tail = runtime::commandTail(arguments);
+  if (answerInfoRequest(tail)) return 0;
   return runtime::runProgram([&] {
     runtime::markStep(runtime::ReportLine::none);
-    Mode mode = selectMode(runtime::commandTail(arguments));
+    Mode mode = selectMode(tail);
     if (mode == Mode::cleanup) {
       cleanup::CleanupRun run;
       cleanup::runCleanup(run);
