@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/program_info.h"
 #include "cleanup/cleanup_mode.h"
 #include "common/failing_step.h"
 #include "runtime/base/command_tail.h"
@@ -18,6 +19,7 @@ Mode selectMode(const Text& commandTail) {
 
 int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   Text tail = runtime::commandTail(arguments);
+  if (answerInfoRequest(tail)) return 0;
   runtime::Console screen;
   runtime::Run run(host, screen);
   return runtime::runProgram(run, [&] {

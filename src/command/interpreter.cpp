@@ -2,6 +2,7 @@
 
 #include "command/command_line.h"
 #include "command/directory_command.h"
+#include "command/interpreter_info.h"
 #include "command/listing_output.h"
 
 namespace kordu::command {
@@ -16,6 +17,7 @@ void printLine(runtime::HostFiles& host, std::string_view line) {
 }  // namespace
 
 int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host) {
+  if (answerInfoRequest(arguments)) return static_cast<int>(ExitStatus::success);
   std::optional<runtime::Text> text = commandTextOf(arguments);
   if (!text) {
     printLine(host, "kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");

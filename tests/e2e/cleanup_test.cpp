@@ -72,7 +72,7 @@ TEST_F(Cleanup, ModeWordInAnyCase) {
 
 TEST_F(Cleanup, OtherTailsScan) {
   for (std::vector<std::string> tail : std::vector<std::vector<std::string>>{
-           {"KILL", "x"}, {"KILL "}, {"KILLS"}, {"\tKILL"}, {"--help"}}) {
+           {"KILL", "x"}, {"KILL "}, {"KILLS"}, {"\tKILL"}, {"--help", "now"}}) {
     SCOPED_TRACE(tail[0]);
     writeList("");
     Lines lines = linesOf(runKordu(tail).output);
