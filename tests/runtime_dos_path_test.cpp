@@ -213,15 +213,21 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
        false},
       {"\\" + std::string(124, 'a') + "\\bc", FailureCode::badFileName, "", {}, false},
   };
+  // Each name is checked on its own and put into one path that every name
+  // reuses, as the channels do: nothing of the name before may stay in it.
+  DosPath reused;
   for (const Checked& expected : sequence) {
     SCOPED_TRACE(expected.name);
     DosPathResult result = names().check(expected.name);
     EXPECT_EQ(result.refusal, expected.refusal);
+    EXPECT_EQ(failureOf([&] { names().canonicalPath(expected.name, reused); }), expected.refusal);
     if (expected.refusal != FailureCode::none) continue;
-    EXPECT_EQ(result.path.canonical, expected.canonical);
-    EXPECT_EQ(result.path.components, expected.components);
-    EXPECT_EQ(result.path.hasWildcards, expected.hasWildcards);
-    EXPECT_EQ(result.path.drive, expected.canonical[0]);
+    for (const DosPath* path : {&result.path, &reused}) {
+      EXPECT_EQ(path->canonical, expected.canonical);
+      EXPECT_EQ(path->components, expected.components);
+      EXPECT_EQ(path->hasWildcards, expected.hasWildcards);
+      EXPECT_EQ(path->drive, expected.canonical[0]);
+    }
   }
 }
 

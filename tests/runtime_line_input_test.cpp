@@ -14,13 +14,21 @@ using testing::failureOf;
 
 class LineInputTest : public testing::RuntimeTest {
  protected:
-  // Every line that the file gives until the channel is at its end.
-  std::vector<Text> linesOf(const std::string& bytes) {
+  // Every line that the file gives until the channel is at its end, each
+  // read as a text of its own or into one text that every line reuses.
+  std::vector<Text> linesOf(const std::string& bytes, bool intoOneText = false) {
     testing::writeFile(dir / "in.txt", bytes);
     channels().openInput(dosPath("in.txt"), 1);
     std::vector<Text> lines;
-    while (!channels().atEnd(1) && lines.size() < 10)
-      lines.push_back(channels().readLine(1));
+    Text reused = "left from before";
+    while (!channels().atEnd(1) && lines.size() < 10) {
+      if (!intoOneText) {
+        lines.push_back(channels().readLine(1));
+        continue;
+      }
+      channels().readLine(1, reused);
+      lines.push_back(reused);
+    }
     channels().closeChannel(1);
     return lines;
   }
@@ -61,6 +69,7 @@ TEST_F(LineInputTest, ByteSequences) {
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.label);
     EXPECT_EQ(linesOf(expected.bytes), expected.lines);
+    EXPECT_EQ(linesOf(expected.bytes, true), expected.lines);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "formats/header_record.h"
 
+#include <algorithm>
+#include <array>
+
 namespace kordu::formats {
 namespace {
 
@@ -10,29 +13,31 @@ constexpr int kAttributeLowOffset = 186;
 }  // namespace
 
 HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel) {
-  std::vector<runtime::Field> fields = channels.defineFields(channel, kHeaderFieldWidths);
+  std::array<runtime::Field, kHeaderFieldWidths.size()> fields;
+  channels.defineFields(channel, kHeaderFieldWidths, fields);
   return {fields[0], fields[1], fields[9]};
 }
 
-runtime::Text addresseePrefix(const runtime::Text& toName) {
+runtime::Text addresseePrefix(std::string_view toName) {
   // Upper-casing goes letter by letter, so only the letters kept need it.
-  return runtime::upperCase(std::string_view(toName).substr(0, kAreafix.size()));
+  return runtime::upperCase(toName.substr(0, kAreafix.size()));
 }
 
-bool isAreafixRequest(const runtime::Text& toName) {
+bool isAreafixRequest(std::string_view toName) {
   return runtime::compareText(addresseePrefix(toName), kAreafix) == runtime::Ordering::equal;
 }
 
-bool carriesProcessedMarker(const runtime::Text& attributeLow) {
+bool carriesProcessedMarker(std::string_view attributeLow) {
   return runtime::compareText(attributeLow, runtime::byteText(kProcessedMarker)) ==
          runtime::Ordering::equal;
 }
 
 bool isProcessedRequest(std::string_view fileStart) {
-  runtime::Text record(fileStart.substr(0, kHeaderRecordLength));
-  record.resize(kHeaderRecordLength, '\0');
-  return isAreafixRequest(record.substr(kToNameOffset, kToNameWidth)) &&
-         carriesProcessedMarker(record.substr(kAttributeLowOffset, 1));
+  std::array<char, kHeaderRecordLength> record{};
+  std::copy_n(fileStart.begin(), std::min(fileStart.size(), record.size()), record.begin());
+  std::string_view header(record.data(), record.size());
+  return isAreafixRequest(header.substr(kToNameOffset, kToNameWidth)) &&
+         carriesProcessedMarker(header.substr(kAttributeLowOffset, 1));
 }
 
 }  // namespace kordu::formats

@@ -31,12 +31,12 @@ HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel);
 
 // The first seven characters of the upper-cased addressee: "AREAFIX" for a
 // request, also when the name goes on after them.
-runtime::Text addresseePrefix(const runtime::Text& toName);
+runtime::Text addresseePrefix(std::string_view toName);
 
-bool isAreafixRequest(const runtime::Text& toName);
+bool isAreafixRequest(std::string_view toName);
 
 // Whether the attribute byte is the processed marker 02h exactly.
-bool carriesProcessedMarker(const runtime::Text& attributeLow);
+bool carriesProcessedMarker(std::string_view attributeLow);
 
 // The same tests on the first bytes of a file, zero-filled to 187 as a read
 // of the record fills them: a request to AREAFIX that carries the marker.

@@ -1,15 +1,14 @@
 #include "formats/processed_list.h"
 
-
 namespace kordu::formats {
 
 runtime::Text processedListPath(const runtime::Text& messageDirectory) {
   return runtime::joinText(messageDirectory, "\\marked.dat");
 }
 
-void addProcessedName(runtime::Channels& channels, int channel,
-                      const runtime::Text& messageDirectory, const runtime::Text& messageFileName) {
-  channels.openAppend(processedListPath(messageDirectory), channel);
+void addProcessedName(runtime::Channels& channels, int channel, const runtime::Text& listPath,
+                      const runtime::Text& messageFileName) {
+  channels.openAppend(listPath, channel);
   channels.printLine(channel, messageFileName);
   channels.closeChannel(channel);
 }

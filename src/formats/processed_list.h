@@ -11,9 +11,10 @@ namespace kordu::formats {
 // message directory + "\marked.dat"
 runtime::Text processedListPath(const runtime::Text& messageDirectory);
 
-// Adds one name through `channel`: opened, written and closed again at once,
-// so that the list on disk holds every name added so far.
-void addProcessedName(runtime::Channels& channels, int channel,
-                      const runtime::Text& messageDirectory, const runtime::Text& messageFileName);
+// Adds one name through `channel` to the list at `listPath` (what
+// processedListPath() gives): opened, written and closed again at once, so
+// that the list on disk holds every name added so far.
+void addProcessedName(runtime::Channels& channels, int channel, const runtime::Text& listPath,
+                      const runtime::Text& messageFileName);
 
 }  // namespace kordu::formats

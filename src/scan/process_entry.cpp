@@ -13,6 +13,7 @@ void processEntry(runtime::Run& run, ScanRun& scan) {
   runtime::Text& entry = scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)];
   std::optional<runtime::Text> messageFileName = messageFileNameOf(entry);
   if (!messageFileName) return;
+  entry.swap(scan.SpareLine);
   entry = *messageFileName;
   checkRequest(run, scan);
 }

@@ -36,9 +36,9 @@ void blankRow(runtime::Console& screen, int row) {
   screen.locate(row, 1);
 }
 
-void showRequest(runtime::Console& screen, const Text& fromName, const Text& toPrefix) {
+void showRequest(runtime::Console& screen, std::string_view fromName, const Text& toPrefix) {
   blankRow(screen, kSenderRow);
-  screen.printLine(runtime::joinTexts({"From : ", fromName, "   To: ", toPrefix}));
+  screen.printLine({"From : ", fromName, "   To: ", toPrefix});
 }
 
 void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
@@ -48,7 +48,7 @@ void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
   run.channels.closeChannel(kMessageChannel);
   run.channels.killFiles(messagePath);
   run.screen.setColour(colour::lightRed, colour::black);
-  run.screen.printLine(runtime::joinText("Killing ", messagePath));
+  run.screen.printLine({"Killing ", messagePath});
   run.screen.setColour(colour::yellow, colour::black);
 }
 
@@ -61,13 +61,14 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
   const Text& messageFileName = currentEntry(scan);
   markStep(run, Step::entryMarkRequest);
   blankRow(run.screen, kOutcomeRow);
-  run.screen.printLine(
-      runtime::joinTexts({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"}));
+  run.screen.printLine({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"});
   run.channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
   run.channels.putRecord(kMessageChannel, 1);
   scan.MarkedThisRun.insert(messageFileName);
   scan.UpdatedCount += 1;
-  formats::addProcessedName(run.channels, common::kListAppendChannel, scan.MessageDirectory,
+  if (scan.ProcessedListPath.empty())
+    scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
+  formats::addProcessedName(run.channels, common::kListAppendChannel, scan.ProcessedListPath,
                             messageFileName);
   run.channels.closeChannel(kMessageChannel);
 }
@@ -77,19 +78,20 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
 void checkRequest(runtime::Run& run, ScanRun& scan) {
   // Listed again: this run marked it, and it stays as marked.
   if (scan.MarkedThisRun.contains(currentEntry(scan))) return;
-  Text messagePath = runtime::joinTexts({scan.MessageDirectory, "\\", currentEntry(scan)});
+  const Text& messagePath = scan.MessagePath;
+  runtime::joinTextsInto(scan.MessagePath, {scan.MessageDirectory, "\\", currentEntry(scan)});
   markStep(run, Step::entryCheckRequest);
   run.channels.openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);
   formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
   run.channels.getRecord(kMessageChannel, 1);
 
-  Text toPrefix = formats::addresseePrefix(run.channels.fieldValue(header.ToName));
+  Text toPrefix = formats::addresseePrefix(run.channels.fieldBytesOf(header.ToName));
   if (!formats::isAreafixRequest(toPrefix)) {
     run.channels.closeChannel(kMessageChannel);
     return;
   }
-  showRequest(run.screen, run.channels.fieldValue(header.FromName), toPrefix);
-  if (formats::carriesProcessedMarker(run.channels.fieldValue(header.AttributeLow))) {
+  showRequest(run.screen, run.channels.fieldBytesOf(header.FromName), toPrefix);
+  if (formats::carriesProcessedMarker(run.channels.fieldBytesOf(header.AttributeLow))) {
     deleteProcessedRequest(run, messagePath);
   } else {
     markNewRequest(run, scan, header);

@@ -43,7 +43,8 @@ bool readListingLine(runtime::Run& run, ScanRun& scan) {
   if (run.channels.atEnd(kListingChannel)) return false;
   if (scan.EntryIndex > kEntryCount) scan.EntryIndex = 1;
   markStep(run, Step::scanReadListingLine);
-  scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)] = run.channels.readLine(kListingChannel);
+  run.channels.readLine(kListingChannel, scan.SpareLine);
+  scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)].swap(scan.SpareLine);
   return true;
 }
 

@@ -13,10 +13,6 @@ namespace {
 constexpr int kSignificantDigits = 7;
 constexpr int kPlainExponentLimit = 7;
 
-void requireLength(std::size_t length) {
-  if (length > kMaxTextLength) raiseFailure(FailureCode::illegalFunctionCall);
-}
-
 // The digits of `magnitude` rounded to 7 significant places, without trailing
 // zeros, and the power of ten of the last digit kept.
 struct RoundedDigits {
@@ -77,12 +73,26 @@ std::string exponentForm(const RoundedDigits& rounded) {
 
 }  // namespace
 
+namespace {
+
+char upperCaseByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+}  // namespace
+
 Text upperCase(std::string_view text) {
   Text result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
+  for (char& c : result)
+    c = upperCaseByte(c);
   return result;
+}
+
+void appendUpperCase(Text& into, std::string_view text) {
+  std::size_t start = into.size();
+  into.append(text);
+  for (std::size_t i = start; i < into.size(); ++i)
+    into[i] = upperCaseByte(into[i]);
 }
 
 Text substring(std::string_view text, int start, int length) {
@@ -93,23 +103,32 @@ Text substring(std::string_view text, int start, int length) {
 }
 
 Text joinText(std::string_view first, std::string_view second) {
-  requireLength(first.size() + second.size());
+  requireTextLength(first.size() + second.size());
   Text result;
   result.reserve(first.size() + second.size());
   result.append(first).append(second);
   return result;
 }
 
+void requireTextLength(std::size_t length) {
+  if (length > kMaxTextLength) raiseFailure(FailureCode::illegalFunctionCall);
+}
+
 Text joinTexts(std::initializer_list<std::string_view> parts) {
+  Text result;
+  joinTextsInto(result, parts);
+  return result;
+}
+
+void joinTextsInto(Text& into, std::initializer_list<std::string_view> parts) {
   std::size_t length = 0;
   for (std::string_view part : parts)
     length += part.size();
-  requireLength(length);
-  Text result;
-  result.reserve(length);
+  requireTextLength(length);
+  into.clear();
+  into.reserve(length);
   for (std::string_view part : parts)
-    result.append(part);
-  return result;
+    into.append(part);
 }
 
 Ordering compareText(std::string_view a, std::string_view b) {
@@ -125,7 +144,7 @@ Ordering compareText(std::string_view a, std::string_view b) {
 
 Text repeatChar(int count, std::string_view text) {
   if (text.empty() || count < 0) raiseFailure(FailureCode::illegalFunctionCall);
-  requireLength(static_cast<std::size_t>(count));
+  requireTextLength(static_cast<std::size_t>(count));
   return Text(static_cast<std::size_t>(count), text[0]);
 }
 

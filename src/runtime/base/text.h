@@ -20,6 +20,9 @@ enum class Ordering { less, equal, greater };
 // Only the bytes a to z change.
 Text upperCase(std::string_view text);
 
+// Appends upperCase(text) to `into`, without a text of its own.
+void appendUpperCase(Text& into, std::string_view text);
+
 // From `start` (counted from 1) at most `length` bytes; empty beyond the end.
 // Raises 5 for a start below 1 or a negative length.
 Text substring(std::string_view text, int start, int length);
@@ -30,6 +33,14 @@ Text joinText(std::string_view first, std::string_view second);
 // Several texts joined in order; 5 when the result would be longer than
 // 32767 bytes.
 Text joinTexts(std::initializer_list<std::string_view> parts);
+
+// As joinTexts(), into `into`, whose buffer is reused: the per-message texts
+// of a scan are built this way without a heap allocation each. No part may
+// lie inside `into`.
+void joinTextsInto(Text& into, std::initializer_list<std::string_view> parts);
+
+// Raises 5 when a text of `length` bytes would be longer than 32767 bytes.
+void requireTextLength(std::size_t length);
 
 // Bytewise over unsigned values; a shorter text that agrees is the lesser.
 Ordering compareText(std::string_view a, std::string_view b);

@@ -32,6 +32,21 @@ struct Channel {
   int recordLength = 0;
   std::vector<char> record;
   bool readShort = false;  // the last getRecord found less than a record
+
+  // Back to a closed channel. The buffers keep their memory, so that opening
+  // the channel again (a scan opens its message channel once per message)
+  // allocates nothing.
+  void reset() {
+    open = false;
+    kind = ChannelKind::lineInput;
+    handle = -1;
+    canonical.clear();
+    count = 0;
+    position = 0;
+    dataAvailable = true;
+    recordLength = 0;
+    readShort = false;
+  }
 };
 
 }  // namespace kordu::runtime

@@ -105,7 +105,7 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
     }
     channel.canonical = path.canonical;
   } catch (const std::bad_alloc&) {
-    channel = Channel{};
+    channel.reset();
     raiseFailure(FailureCode::outOfMemory);
   }
   channel.kind = kind;
@@ -116,24 +116,25 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
 
 }  // namespace
 
-DosPath Channels::checkedName(const Text& fileName) {
+const DosPath& Channels::checkedName(const Text& fileName) {
   if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
-  DosPath path = names_.canonicalPath(fileName);
-  if (path.hasWildcards) raiseFailure(FailureCode::badFileName);
-  return path;
+  names_.canonicalPath(fileName, name_);
+  if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
+  return name_;
 }
 
 void Channels::openInput(const Text& fileName, int channel) {
-  DosPath path = checkedName(fileName);
+  const DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   HostOpen opened = host_.open(path, Access::read);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
   PendingHandle handle(host_, opened.handle);
   fillChannel(slot, ChannelKind::lineInput, path, handle, 0);
+  ++openCount_;
 }
 
 void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
-  DosPath path = checkedName(fileName);
+  const DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (recordLength <= 0 || recordLength > kMaxRecordLength)
     raiseFailure(FailureCode::illegalFunctionCall);
@@ -141,10 +142,11 @@ void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
   PendingHandle handle(host_, opened.handle);
   fillChannel(slot, ChannelKind::recordAccess, path, handle, recordLength);
+  ++openCount_;
 }
 
 void Channels::openAppend(const Text& fileName, int channel) {
-  DosPath path = checkedName(fileName);
+  const DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
   HostOpen opened = openForAppending(host_, path);
@@ -152,6 +154,7 @@ void Channels::openAppend(const Text& fileName, int channel) {
   PendingHandle handle(host_, opened.handle);
   checkTransfer(host_.seek(handle.handle(), appendPosition(host_, handle.handle())));
   fillChannel(slot, ChannelKind::lineAppend, path, handle, 0);
+  ++openCount_;
 }
 
 }  // namespace kordu::runtime

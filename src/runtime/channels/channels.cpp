@@ -1,7 +1,8 @@
 
+#include "runtime/channels/channels.h"
+
 #include <array>
 
-#include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 
 namespace kordu::runtime {
@@ -30,16 +31,21 @@ Channel& Channels::requireClosedChannel(int number) {
   return table_[number];
 }
 
+// A run holds few channels open at once; the search ends with the last one.
 bool Channels::isOpenOnAnyChannel(const Text& canonical) const {
-  for (int number = 1; number <= kLastChannel; ++number) {
-    if (table_[number].open && table_[number].canonical == canonical) return true;
+  int unseen = openCount_;
+  for (int number = 1; number <= kLastChannel && unseen > 0; ++number) {
+    if (!table_[number].open) continue;
+    if (table_[number].canonical == canonical) return true;
+    --unseen;
   }
   return false;
 }
 
 DosError Channels::releaseChannel(Channel& channel) {
   DosError closed = host_.close(channel.handle);
-  channel = Channel{};
+  channel.reset();
+  --openCount_;
   return closed;
 }
 

@@ -54,6 +54,10 @@ class Channels {
   // belongs to the line end), NUL bytes dropped. 62 when no data is left.
   Text readLine(int channel);
 
+  // As readLine(), into `line`, whose buffer is reused. After a failure
+  // `line` may hold part of the line.
+  void readLine(int channel, Text& line);
+
   // Whether a line input channel has no more data.
   bool atEnd(int channel);
 
@@ -64,8 +68,15 @@ class Channels {
   // record buffer, replacing any earlier layout.
   std::vector<Field> defineFields(int channel, std::span<const int> widths);
 
+  // As defineFields(), into `fields`, which has room for one field per width.
+  void defineFields(int channel, std::span<const int> widths, std::span<Field> fields);
+
   // The bytes of the record buffer under `field`, exactly its width.
   Text fieldValue(const Field& field);
+
+  // The same bytes in place, with the checks of fieldValue(); valid until the
+  // channel's record buffer next changes.
+  std::string_view fieldBytesOf(const Field& field);
 
   // Stores `text` left-justified into the field, blank-filled or cut.
   void setField(const Field& field, const Text& text);
@@ -106,11 +117,12 @@ class Channels {
   Channel& seekRecord(int number, std::int32_t recordNumber);
   std::span<char> fieldBytes(const Field& field);
   int peekByte(Channel& channel);
-  DosPath checkedName(const Text& fileName);
+  // The name rules and the wildcard refusal of a file to open, into name_.
+  const DosPath& checkedName(const Text& fileName);
   void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
 
-  // Closes the channel's handle and frees the channel; returns the close's
-  // error.
+  // Closes the channel's handle and resets the channel, which keeps its
+  // buffers for its next opening; returns the close's error.
   DosError releaseChannel(Channel& channel);
 
   // Writes `bytes` for `channel`; the failure code, none when every byte was
@@ -129,6 +141,8 @@ class Channels {
   HostFiles& host_;
   DosNames& names_;
   std::array<Channel, kLastChannel + 1> table_;  // entry 0 is never used
+  int openCount_ = 0;                            // channels open in table_
+  DosPath name_;  // the name being opened, kept so that its buffers serve again
 };
 
 }  // namespace kordu::runtime

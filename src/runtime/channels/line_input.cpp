@@ -59,15 +59,20 @@ Channel& Channels::lineInputChannel(int number) {
   return channel;
 }
 
-
 // A CR ends the line, and a LF right after it belongs to that end. A LF
 // anywhere else is part of the line, and so is a CR that directly follows
 // such a LF. A line longer than a text can hold ends after 32767 bytes; the
 // rest comes as the next line.
 Text Channels::readLine(int number) {
+  Text line;
+  readLine(number, line);
+  return line;
+}
+
+void Channels::readLine(int number, Text& line) {
   Channel& channel = lineInputChannel(number);
   if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
-  Text line;
+  line.clear();
   bool afterLineFeed = false;
   for (int byte = peekByte(channel); byte != kEndOfData && line.size() < kMaxTextLength;
        byte = peekByte(channel)) {
@@ -83,7 +88,6 @@ Text Channels::readLine(int number) {
     afterLineFeed = byte == '\n';
     if (byte != '\0') line += static_cast<char>(byte);
   }
-  return line;
 }
 
 bool Channels::atEnd(int number) {

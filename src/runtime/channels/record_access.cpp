@@ -42,22 +42,30 @@ Channel& Channels::seekRecord(int number, std::int32_t recordNumber) {
 }
 
 std::vector<Field> Channels::defineFields(int channel, std::span<const int> widths) {
-  Channel& records = recordChannelForField(channel);
-  std::vector<Field> fields;
-  fields.reserve(widths.size());
-  int offset = 0;
-  for (int width : widths) {
-    if (width < 0) raiseFailure(FailureCode::illegalFunctionCall);
-    if (width > records.recordLength - offset) raiseFailure(FailureCode::fieldOverflow);
-    fields.push_back(Field{channel, offset, width});
-    offset += width;
-  }
+  std::vector<Field> fields(widths.size());
+  defineFields(channel, widths, fields);
   return fields;
 }
 
+void Channels::defineFields(int channel, std::span<const int> widths, std::span<Field> fields) {
+  Channel& records = recordChannelForField(channel);
+  int offset = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    int width = widths[i];
+    if (width < 0) raiseFailure(FailureCode::illegalFunctionCall);
+    if (width > records.recordLength - offset) raiseFailure(FailureCode::fieldOverflow);
+    fields[i] = Field{channel, offset, width};
+    offset += width;
+  }
+}
+
 Text Channels::fieldValue(const Field& field) {
+  return Text(fieldBytesOf(field));
+}
+
+std::string_view Channels::fieldBytesOf(const Field& field) {
   std::span<char> bytes = fieldBytes(field);
-  return Text(bytes.begin(), bytes.end());
+  return std::string_view(bytes.data(), bytes.size());
 }
 
 void Channels::setField(const Field& field, const Text& text) {

@@ -43,21 +43,27 @@ std::vector<Text> componentsOf(std::string_view hostPath) {
   return components;
 }
 
-// Applies one component the caller wrote to the components so far.
-FailureCode applyComponent(std::string_view component, DosPath& path) {
+// The rules of a component that names an entry (not "." or ".."): no
+// forbidden character, at most one "." and not in front. Notes a wildcard.
+FailureCode judgeName(std::string_view component, bool& hasWildcards) {
   for (char c : component) {
     if (isForbidden(c)) return FailureCode::badFileName;
-    if (isWildcard(c)) path.hasWildcards = true;
+    if (isWildcard(c)) hasWildcards = true;
   }
+  return hasBadDots(component) ? FailureCode::badFileName : FailureCode::none;
+}
+
+// Applies one component the caller wrote to the components so far.
+FailureCode applyComponent(std::string_view component, DosPath& path) {
   if (component == ".") return FailureCode::none;
   if (component == "..") {
     if (path.components.empty()) return FailureCode::badFileName;
     path.components.pop_back();
     return FailureCode::none;
   }
-  if (hasBadDots(component)) return FailureCode::badFileName;
-  path.components.emplace_back(component);
-  return FailureCode::none;
+  FailureCode refusal = judgeName(component, path.hasWildcards);
+  if (refusal == FailureCode::none) path.components.emplace_back(component);
+  return refusal;
 }
 
 // Separators in a row, and one at the end, stand for a single one.
@@ -147,39 +153,53 @@ const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderTe
   return kept_;
 }
 
-DosPathResult DosNames::checkInFolder(std::string_view folderText, std::string_view last) {
+// The kept folder's components are assigned one by one into the strings that
+// `path` holds already, so that their buffers serve again.
+FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_view last,
+                                    DosPath& path) {
   const AppliedFolder& folder = appliedFolder(folderText);
-  if (folder.applied.refusal != FailureCode::none) return folder.applied;
-  // Room for the last component up front: growing the copy would copy every
-  // component once more.
-  DosPathResult result;
-  result.path.components.reserve(folder.applied.path.components.size() + 1);
-  result.path.components = folder.applied.path.components;
-  result.path.hasWildcards = folder.applied.path.hasWildcards;
-  result.path.drive = folder.applied.path.drive;
-  result.refusal = applyComponent(last, result.path);
-  if (result.refusal != FailureCode::none) return result;
-  Text& canonical = result.path.canonical;
-  canonical.reserve(folder.canonicalPrefix.size() + 1 + last.size());
+  if (folder.applied.refusal != FailureCode::none) return folder.applied.refusal;
+  const DosPath& applied = folder.applied.path;
+  path.drive = applied.drive;
+  path.hasWildcards = applied.hasWildcards;
+  FailureCode refusal = judgeName(last, path.hasWildcards);
+  if (refusal != FailureCode::none) return refusal;
+  std::size_t count = applied.components.size();
+  path.components.resize(count + 1);
+  for (std::size_t i = 0; i < count; ++i)
+    path.components[i] = applied.components[i];
+  path.components[count] = last;
+  Text& canonical = path.canonical;
   canonical = folder.canonicalPrefix;
   canonical += '\\';
-  canonical += upperCase(last);
-  if (canonical.size() > kMaxCanonicalPathLength) result.refusal = FailureCode::badFileName;
-  return result;
+  appendUpperCase(canonical, last);
+  return canonical.size() > kMaxCanonicalPathLength ? FailureCode::badFileName : FailureCode::none;
+}
+
+FailureCode DosNames::checkInto(std::string_view name, DosPath& path) {
+  if (std::optional<FolderSplit> split = splitRootedName(name))
+    return checkInFolder(split->folder, split->last, path);
+  DosPathResult result = applyName(name);
+  applyLengthRule(result);
+  path = std::move(result.path);
+  return result.refusal;
 }
 
 DosPathResult DosNames::check(std::string_view name) {
-  if (std::optional<FolderSplit> split = splitRootedName(name))
-    return checkInFolder(split->folder, split->last);
-  DosPathResult result = applyName(name);
-  applyLengthRule(result);
+  DosPathResult result;
+  result.refusal = checkInto(name, result.path);
   return result;
 }
 
 DosPath DosNames::canonicalPath(std::string_view name) {
-  DosPathResult result = check(name);
-  if (result.refusal != FailureCode::none) raiseFailure(result.refusal);
-  return std::move(result.path);
+  DosPath path;
+  canonicalPath(name, path);
+  return path;
+}
+
+void DosNames::canonicalPath(std::string_view name, DosPath& path) {
+  FailureCode refusal = checkInto(name, path);
+  if (refusal != FailureCode::none) raiseFailure(refusal);
 }
 
 Text canonicalFolder(const DosPath& path) {

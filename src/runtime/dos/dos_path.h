@@ -52,8 +52,13 @@ class DosNames {
   // the host could not tell its working directory.
   DosPath canonicalPath(std::string_view name);
 
+  // As canonicalPath(), into `path`, whose buffers are reused: naming one
+  // folder's files one after the other then builds only the last component
+  // and costs no heap allocation.
+  void canonicalPath(std::string_view name, DosPath& path);
+
   // The name rules without raising: `refusal` holds the code canonicalPath()
-  // would raise, none when the name passes.
+  // would raise, none when the name passes (the path is then of no use).
   DosPathResult check(std::string_view name);
 
  private:
@@ -66,7 +71,8 @@ class DosNames {
     Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
   };
   const AppliedFolder& appliedFolder(std::string_view folderText);
-  DosPathResult checkInFolder(std::string_view folder, std::string_view last);
+  FailureCode checkInto(std::string_view name, DosPath& path);
+  FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path);
   DosPathResult applyName(std::string_view name) const;
 
   std::vector<Text> workingDirectory_;  // its components; empty: unknown

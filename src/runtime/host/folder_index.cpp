@@ -22,9 +22,9 @@ bool isMixedCase(std::string_view name) {
 
 }  // namespace
 
-int FolderIndex::build(const std::string& hostFolder) {
+int FolderIndex::build(std::string_view hostFolder) {
   clear();
-  DIR* folder = ::opendir(hostFolder.c_str());
+  DIR* folder = ::opendir(std::string(hostFolder).c_str());
   if (folder == nullptr) return errno;
   while (const dirent* entry = ::readdir(folder)) {
     std::string_view name(entry->d_name);

@@ -24,7 +24,7 @@ class FolderIndex {
  public:
   // Lists `hostFolder`, replacing what the index held. Returns the errno of
   // a folder that cannot be listed (the index is then empty), else 0.
-  int build(const std::string& hostFolder);
+  int build(std::string_view hostFolder);
   void clear();
 
   // The folder the index holds, empty when it holds none.

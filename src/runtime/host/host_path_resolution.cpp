@@ -56,8 +56,8 @@ DosError folderError(int errnoValue) {
 
 }  // namespace
 
-std::string joinHostPath(const std::string& folder, std::string_view name) {
-  std::string path = folder;
+std::string joinHostPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
   if (path.empty() || path.back() != '/') path += '/';
   path += name;
   return path;
@@ -100,14 +100,15 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
   HostLookup folder{DosError::none, "/"};
   for (std::size_t i = 0; i < count; ++i) {
     Text key = prefixKey(path, i + 1);
-    if (auto known = folders_.find(key); known != folders_.end()) {
-      folder.hostPath = known->second.hostPath;
-      continue;
+    auto known = folders_.find(key);
+    if (known == folders_.end()) {
+      HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+      if (step.error != DosError::none) return {step.error, {}};
+      known =
+          folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, step.name)})
+              .first;
     }
-    HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
-    if (step.error != DosError::none) return {step.error, {}};
-    folder.hostPath = joinHostPath(folder.hostPath, step.name);
-    folders_.emplace(std::move(key), KnownFolder{folder.hostPath});
+    folder.hostPath = known->second.hostPath;
   }
   return folder;
 }
@@ -144,7 +145,7 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
 // caller's and the upper-cased spelling are known to be missing: a mixed-case
 // one from the index, which sorts before the all-lower-case spelling; else
 // that spelling, which the probe then tries.
-std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(const std::string& hostFolder,
+std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(std::string_view hostFolder,
                                                                 std::string_view component,
                                                                 const Text& upper) {
   if (std::optional<std::string_view> indexed = indexOf(hostFolder).find(upper)) {
@@ -156,18 +157,18 @@ std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(const std::strin
   return lower;
 }
 
-const FolderIndex& HostPathResolver::indexOf(const std::string& hostFolder) {
+const FolderIndex& HostPathResolver::indexOf(std::string_view hostFolder) {
   if (index_.folder() != hostFolder) index_.build(hostFolder);
   return index_;
 }
 
-void HostPathResolver::noteCreated(const DosPath& path, const std::string& hostFolder,
+void HostPathResolver::noteCreated(const DosPath& path, std::string_view hostFolder,
                                    std::string_view hostName) {
   forgetFoldersNamed(path, hostName);
   if (index_.folder() == hostFolder) index_.insert(hostName);
 }
 
-void HostPathResolver::noteRemoved(const DosPath& path, const std::string& hostFolder,
+void HostPathResolver::noteRemoved(const DosPath& path, std::string_view hostFolder,
                                    std::string_view hostName) {
   forgetFoldersNamed(path, hostName);
   if (index_.folder() == hostFolder) index_.erase(hostName);
@@ -175,11 +176,19 @@ void HostPathResolver::noteRemoved(const DosPath& path, const std::string& hostF
 
 // A new or vanished entry can change what a folder name in its place
 // resolves to; no other remembered folder is affected.
+// The key is built in a kept buffer: a scan deletes and creates files one
+// after the other.
 void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
-  Text key = Text(folderKey(path)) + '\\' + upperCase(hostName);
+  Text& key = keyBuffer_;
+  key.assign(folderKey(path));
+  key += '\\';
+  appendUpperCase(key, hostName);
   if (auto named = folders_.find(key); named != folders_.end()) drop(named, std::next(named));
   // The folders inside it: their keys go on with "\", and "]" is the next byte.
-  drop(folders_.lower_bound(key + '\\'), folders_.lower_bound(key + ']'));
+  key += '\\';
+  auto first = folders_.lower_bound(key);
+  key.back() = ']';
+  drop(first, folders_.lower_bound(key));
 }
 
 void HostPathResolver::drop(std::map<Text, KnownFolder, std::less<>>::iterator first,

@@ -33,7 +33,9 @@ namespace kordu::runtime {
 
 struct HostLookup {
   DosError error = DosError::none;
-  std::string hostPath;  // of the entry found
+  // Of the entry found; the resolver's own text, valid until it forgets the
+  // folder.
+  std::string_view hostPath;
   // A folder found by resolveFolder(): its descriptor, which stays the
   // resolver's; AT_FDCWD when it holds none (the root).
   int folderHandle = AT_FDCWD;
@@ -66,8 +68,8 @@ class HostPathResolver {
                   const HostProbe& probe);
 
   // The program created or deleted `hostName` in the folder of `path`.
-  void noteCreated(const DosPath& path, const std::string& hostFolder, std::string_view hostName);
-  void noteRemoved(const DosPath& path, const std::string& hostFolder, std::string_view hostName);
+  void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
+  void noteRemoved(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
 
   void forget();
 
@@ -86,15 +88,16 @@ class HostPathResolver {
             std::map<Text, KnownFolder, std::less<>>::iterator last);
   HostLookup walkFolders(const DosPath& path, std::size_t count);
   void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
-  std::optional<Text> firstCaseInsensitiveMatch(const std::string& hostFolder,
+  std::optional<Text> firstCaseInsensitiveMatch(std::string_view hostFolder,
                                                 std::string_view component, const Text& upper);
-  const FolderIndex& indexOf(const std::string& hostFolder);
+  const FolderIndex& indexOf(std::string_view hostFolder);
 
   std::map<Text, KnownFolder, std::less<>> folders_;  // by canonical folder text
   FolderIndex index_;
+  Text keyBuffer_;  // forgetFoldersNamed()'s
 };
 
 // "/a" and "b" give "/a/b"; "/" and "b" give "/b".
-std::string joinHostPath(const std::string& folder, std::string_view name);
+std::string joinHostPath(std::string_view folder, std::string_view name);
 
 }  // namespace kordu::runtime

@@ -75,12 +75,12 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   if (found.error != DosError::none) return found;
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
-    found.folder.assign(1, '/');  // the root itself
-    found.error = dosErrorOf(probe(AT_FDCWD, found.folder.c_str()));
+    found.folder = "/";  // the root itself
+    found.error = dosErrorOf(probe(AT_FDCWD, "/"));
     return found;
   }
   HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
-  found.folder = std::move(folder.hostPath);
+  found.folder = folder.hostPath;
   found.error = entry.error;
   found.hostName = std::move(entry.name);
   return found;
@@ -239,9 +239,9 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
   return matches;
 }
 
-DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const std::string& folder,
+DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::string_view folder,
                                                  MatchKind kind) {
-  DIR* listing = ::opendir(folder.c_str());
+  DIR* listing = ::opendir(std::string(folder).c_str());
   if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}};
   DosPattern wanted(pattern.components.back());
   DirectoryMatches matches;

@@ -50,7 +50,7 @@ class PosixHostFiles : public HostFiles {
  private:
   struct Found {
     DosError error = DosError::none;
-    std::string folder;
+    std::string_view folder;      // the resolver's text (host_path_resolution.h)
     int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
     std::string hostName;         // of the last component; empty for the root
   };
@@ -67,8 +67,7 @@ class PosixHostFiles : public HostFiles {
   OpenFile& openFile(int handle);
   std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
-  DirectoryMatches findByWildcards(const DosPath& pattern, const std::string& folder,
-                                   MatchKind kind);
+  DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;

@@ -17,9 +17,9 @@ Failure FailureTrap::placed(const Failure& raised) {
   return Failure(raised.code(), step_);
 }
 
-void FailureTrap::runTrapped(const std::function<void()>& work) {
+void FailureTrap::runTrappedWork(void* work, void (*call)(void*)) {
   try {
-    work();
+    call(work);
   } catch (const UnhandledFailure&) {
     throw;
   } catch (const Failure& raised) {

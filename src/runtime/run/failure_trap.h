@@ -9,6 +9,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 #include "runtime/base/failure.h"
 
@@ -43,7 +45,16 @@ class FailureTrap {
   // failure raised inside it reaches the handler, `work` is abandoned, the
   // handler runs, and runTrapped() returns when the handler returns. A
   // failure that reaches no handler leaves as an UnhandledFailure.
-  void runTrapped(const std::function<void()>& work);
+  //
+  // Any callable will do. It is called through a plain pointer: a
+  // std::function would allocate for a lambda that holds more than two
+  // references, and the scan runs one per listing line.
+  template <typename Work>
+  void runTrapped(Work&& work) {
+    using Callable = std::remove_reference_t<Work>;
+    runTrappedWork(const_cast<void*>(static_cast<const void*>(std::addressof(work))),
+                   [](void* callable) { (*static_cast<Callable*>(callable))(); });
+  }
 
   // The step that runs next: a failure raised before the next mark is
   // reported at this position.
@@ -59,6 +70,7 @@ class FailureTrap {
   bool handlerRunning() const { return running_; }
 
  private:
+  void runTrappedWork(void* work, void (*call)(void*));
   void runHandler(const Handler& handler);
 
   Handler armed_;

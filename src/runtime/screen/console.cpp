@@ -92,6 +92,11 @@ void Console::printLine(std::string_view text) {
   present();
 }
 
+void Console::printLine(std::initializer_list<std::string_view> texts) {
+  joinTextsInto(joined_, texts);
+  printLine(joined_);
+}
+
 void Console::writeReport(std::string_view bytes) {
   if (output_ == ConsoleOutput::terminal) {
     renderer_->writeThrough(model_, bytes);

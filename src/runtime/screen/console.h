@@ -5,13 +5,14 @@
 // goes to standard output as its text and CR LF instead.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
+#include "runtime/base/text.h"
 #include "runtime/screen/redirected_output.h"
 #include "runtime/screen/screen_model.h"
 #include "runtime/screen/terminal_renderer.h"
-#include "runtime/base/text.h"
 
 namespace kordu::runtime {
 
@@ -56,6 +57,11 @@ class Console {
   // Writes `text` at the cursor and ends the line.
   void printLine(std::string_view text);
 
+  // Writes the texts one after the other as one line, as printLine() of
+  // their joinTexts() would, without building a text each time; 5 when the
+  // line would be longer than 32767 bytes.
+  void printLine(std::initializer_list<std::string_view> texts);
+
   // Writes the unhandled-failure report (and the key prompt) to standard
   // output, starting at the screen's cursor.
   void writeReport(std::string_view bytes);
@@ -90,6 +96,7 @@ class Console {
   std::optional<TerminalRenderer> renderer_;
   std::optional<RedirectedOutput> lines_;
   bool cursorKnown_ = false;
+  Text joined_;  // the last line printLine() joined, its buffer kept
 };
 
 }  // namespace kordu::runtime

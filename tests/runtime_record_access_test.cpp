@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "runtime/channels/channels.h"
+#include "runtime_test_support.h"
+#include "support/files.h"
+
+namespace kordu::runtime {
+namespace {
+
+using testing::failureOf;
+
+class RecordAccessTest : public testing::RuntimeTest {};
+
+// A scan opens every message on one channel: each opening shows its own
+// file's record, zero-filled where the file is short, whatever the file
+// before it held and whatever record length it was opened with.
+TEST_F(RecordAccessTest, EachOpeningShowsOnlyItsOwnFile) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int recordLength;
+    std::string record;
+    bool readShort;
+  };
+  const Case cases[] = {
+      {"long.msg", std::string(200, 'L'), 187, std::string(187, 'L'), false},
+      {"short.msg", "ab", 187, "ab" + std::string(185, '\0'), true},
+      {"empty.msg", "", 187, std::string(187, '\0'), true},
+      {"narrow.msg", "0123456789abc", 10, "0123456789", false},
+      {"again.msg", std::string(187, 'A'), 187, std::string(187, 'A'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::writeFile(dir / c.name, c.bytes);
+    channels().openRandom(dosPath(c.name), 2, c.recordLength);
+    std::array<int, 2> widths{c.recordLength - 1, 1};
+    std::array<Field, 2> fields;
+    channels().defineFields(2, widths, fields);
+    channels().getRecord(2, 1);
+    EXPECT_EQ(Text(channels().fieldBytesOf(fields[0])) + channels().fieldValue(fields[1]),
+              c.record);
+    EXPECT_EQ(channels().atEnd(2), c.readShort);
+    channels().closeChannel(2);
+  }
+}
+
+TEST_F(RecordAccessTest, FieldsOfAnEarlierLongerOpeningAre50) {
+  testing::writeFile(dir / "a.msg", std::string(187, 'a'));
+  channels().openRandom(dosPath("a.msg"), 2, 187);
+  std::vector<Field> fields = channels().defineFields(2, std::array<int, 2>{186, 1});
+  channels().closeChannel(2);
+  channels().openRandom(dosPath("a.msg"), 2, 100);
+  EXPECT_EQ(failureOf([&] { channels().fieldBytesOf(fields[1]); }), FailureCode::fieldOverflow);
+  EXPECT_EQ(failureOf([&] { channels().fieldValue(fields[0]); }), FailureCode::fieldOverflow);
+  channels().closeChannel(2);
+}
+
+}  // namespace
+}  // namespace kordu::runtime
