@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,8 +135,63 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   ASSERT_EQ(matches.entries.size(), 1u);
   EXPECT_TRUE(matches.entries[0].readOnly);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
+  // An opening for update judges the file at its first write: root's opening
+  // goes through, and then neither a write nor a deletion does.
+  HostOpen update = files.openForUpdate(path("ro.txt"));
+  if (update.error == DosError::none) {
+    EXPECT_EQ(files.write(update.handle, std::string_view("x")).error, DosError::accessDenied);
+    EXPECT_EQ(files.removeOpened(path("ro.txt"), update.handle), DosError::accessDenied);
+    files.close(update.handle);
+  } else {
+    EXPECT_EQ(update.error, DosError::accessDenied);
+  }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_EQ(contentOf("ro.txt"), "kept");
+}
+
+// A FIFO under a message's name opens for update without waiting, and is
+// neither read, written nor deleted.
+TEST_F(HostFilesTest, OpeningForUpdateJudgesTheFileAtItsFirstWrite) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0644), 0);
+  int descriptors = openDescriptorCount();
+  HostOpen update = files.openForUpdate(path("pipe.msg"));
+  ASSERT_EQ(update.error, DosError::none);
+  std::array<char, 8> bytes;
+  EXPECT_NE(files.read(update.handle, bytes).error, DosError::none);
+  EXPECT_EQ(files.size(update.handle).error, DosError::none);
+  EXPECT_EQ(files.write(update.handle, std::string_view("x")).error, DosError::accessDenied);
+  EXPECT_EQ(files.removeOpened(path("pipe.msg"), update.handle), DosError::accessDenied);
+  files.close(update.handle);
+  EXPECT_EQ(files.open(path("pipe.msg"), Access::readWrite).error, DosError::accessDenied);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.msg"));
+}
+
+// The layer answers the size from what it knows; the handle's own writes
+// and cuts keep that up to date.
+TEST_F(HostFilesTest, TheSizeFollowsTheHandlesOwnWritesAndCuts) {
+  writeFile(dir / "grow.dat", "12345");
+  for (bool forUpdate : {false, true}) {
+    SCOPED_TRACE(forUpdate ? "opened for update" : "opened for reading and writing");
+    writeFile(dir / "grow.dat", "12345");
+    HostOpen opened = forUpdate ? files.openForUpdate(path("grow.dat"))
+                                : files.open(path("grow.dat"), Access::readWrite);
+    ASSERT_EQ(opened.error, DosError::none);
+    int handle = opened.handle;
+    EXPECT_EQ(files.size(handle).size, 5u);
+    ASSERT_EQ(files.seek(handle, 3), DosError::none);
+    EXPECT_EQ(files.write(handle, std::string_view("ab")).count, 2u);
+    EXPECT_EQ(files.size(handle).size, 5u);
+    EXPECT_EQ(files.write(handle, std::string_view("cdef")).count, 4u);
+    EXPECT_EQ(files.size(handle).size, 9u);
+    ASSERT_EQ(files.truncate(handle, 4), DosError::none);
+    EXPECT_EQ(files.size(handle).size, 4u);
+    ASSERT_EQ(files.seek(handle, 6), DosError::none);
+    EXPECT_EQ(files.write(handle, std::string_view("g")).count, 1u);
+    EXPECT_EQ(files.size(handle).size, 7u);
+    files.close(handle);
+    EXPECT_EQ(readFile(dir / "grow.dat"), std::string("123a\0\0g", 7));
+  }
 }
 
 TEST_F(HostFilesTest, FolderIsNoFile) {
@@ -143,6 +200,7 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   for (Access access : {Access::read, Access::write, Access::readWrite}) {
     EXPECT_EQ(files.open(path("folder"), access).error, DosError::accessDenied);
   }
+  EXPECT_EQ(files.openForUpdate(path("folder")).error, DosError::accessDenied);
   EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
   EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
@@ -168,9 +226,14 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
       ASSERT_TRUE(child.locked());
       HostOpen reading = files.open(path("locked.msg"), Access::read);
       EXPECT_EQ(reading.error, expected.forReading);
-      if (reading.error == DosError::none) files.close(reading.handle);
+      if (reading.error == DosError::none) {
+        EXPECT_EQ(files.removeOpened(path("locked.msg"), reading.handle),
+                  DosError::sharingViolation);
+        files.close(reading.handle);
+      }
       EXPECT_EQ(files.open(path("locked.msg"), Access::readWrite).error, expected.forWriting);
       EXPECT_EQ(files.open(path("locked.msg"), Access::write).error, expected.forWriting);
+      EXPECT_EQ(files.openForUpdate(path("locked.msg")).error, expected.forWriting);
       // Deleting would pull the file away from under the other program.
       DirectoryMatches found = files.findMatches(path("locked.msg"), MatchKind::filesOnly);
       ASSERT_EQ(found.entries.size(), 1u);
@@ -198,23 +261,38 @@ bool anotherProcessCanLock(const std::filesystem::path& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Openings for update learn which file they hold only when a lock
+// conflicts; they must still know their own file from another program's.
 TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
   writeFile(dir / "mine.msg", "x");
-  HostOpen first = files.open(path("mine.msg"), Access::readWrite);
-  HostOpen second = files.open(path("MINE.MSG"), Access::read);
-  HostOpen third = files.open(path("mine.msg"), Access::readWrite);
-  ASSERT_EQ(first.error, DosError::none);
-  ASSERT_EQ(second.error, DosError::none);
-  ASSERT_EQ(third.error, DosError::none);
-  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
-  // The handle that took the lock goes first; the others still keep the
-  // file from other programs.
-  files.close(first.handle);
-  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
-  files.close(second.handle);
-  EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
-  files.close(third.handle);
-  EXPECT_TRUE(anotherProcessCanLock(dir / "mine.msg"));
+  writeFile(dir / "other.msg", "y");
+  for (bool forUpdate : {false, true}) {
+    SCOPED_TRACE(forUpdate ? "opened for update" : "opened for reading and writing");
+    auto openForWriting = [&](const std::string& name) {
+      return forUpdate ? files.openForUpdate(path(name))
+                       : files.open(path(name), Access::readWrite);
+    };
+    HostOpen elsewhere = openForWriting("other.msg");
+    HostOpen first = openForWriting("mine.msg");
+    HostOpen second = files.open(path("MINE.MSG"), Access::read);
+    HostOpen third = openForWriting("mine.msg");
+    ASSERT_EQ(elsewhere.error, DosError::none);
+    ASSERT_EQ(first.error, DosError::none);
+    ASSERT_EQ(second.error, DosError::none);
+    ASSERT_EQ(third.error, DosError::none);
+    EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+    // The handle that took the lock goes first; the others still keep the
+    // file from other programs.
+    files.close(first.handle);
+    EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+    files.close(second.handle);
+    EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
+    files.close(third.handle);
+    EXPECT_TRUE(anotherProcessCanLock(dir / "mine.msg"));
+    EXPECT_FALSE(anotherProcessCanLock(dir / "other.msg"));
+    files.close(elsewhere.handle);
+    EXPECT_TRUE(anotherProcessCanLock(dir / "other.msg"));
+  }
 }
 
 TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {

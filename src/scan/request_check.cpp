@@ -45,8 +45,7 @@ void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
   markStep(run, Step::entryDeleteProcessed);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine("This message has already been processed !!");
-  run.channels.closeChannel(kMessageChannel);
-  run.channels.killFiles(messagePath);
+  run.channels.killChannelFile(kMessageChannel);
   run.screen.setColour(colour::lightRed, colour::black);
   run.screen.printLine({"Killing ", messagePath});
   run.screen.setColour(colour::yellow, colour::black);

@@ -58,10 +58,18 @@ const InjectedFault* InjectedHostFiles::faultForHandle(std::string_view operatio
 }
 
 runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
-  std::string name = lastNameOf(path);
-  if (const InjectedFault* fault = faultFor("open", name)) return {fault->error, -1};
-  runtime::HostOpen opened = real_.open(path, access);
-  if (opened.error == DosError::none) openNames_[opened.handle] = name;
+  if (const InjectedFault* fault = faultFor("open", lastNameOf(path))) return {fault->error, -1};
+  return noted(path, real_.open(path, access));
+}
+
+// An opening for update meets the faults of an opening.
+runtime::HostOpen InjectedHostFiles::openForUpdate(const runtime::DosPath& path) {
+  if (const InjectedFault* fault = faultFor("open", lastNameOf(path))) return {fault->error, -1};
+  return noted(path, real_.openForUpdate(path));
+}
+
+runtime::HostOpen InjectedHostFiles::noted(const runtime::DosPath& path, runtime::HostOpen opened) {
+  if (opened.error == DosError::none) openNames_[opened.handle] = lastNameOf(path);
   return opened;
 }
 

@@ -39,13 +39,13 @@ std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text);
 
 class InjectedHostFiles : public runtime::HostFiles {
  public:
-  explicit InjectedHostFiles(std::vector<InjectedFault> faults = {})
-      : faults_(std::move(faults)) {}
+  explicit InjectedHostFiles(std::vector<InjectedFault> faults = {}) : faults_(std::move(faults)) {}
 
   // Adds a fault from now on.
   void inject(InjectedFault fault) { faults_.push_back(std::move(fault)); }
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
+  runtime::HostOpen openForUpdate(const runtime::DosPath& path) override;
   runtime::DosError create(const runtime::DosPath& path) override;
   runtime::HostTransfer read(int handle, std::span<char> into) override;
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -66,6 +66,7 @@ class InjectedHostFiles : public runtime::HostFiles {
  private:
   const InjectedFault* faultFor(std::string_view operation, std::string_view fileName) const;
   const InjectedFault* faultForHandle(std::string_view operation, int handle) const;
+  runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
 
   std::vector<InjectedFault> faults_;
   std::map<int, std::string> openNames_;  // handle to upper-cased file name

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/base/text.h"
+#include "runtime/dos/dos_path.h"
 
 namespace kordu::runtime {
 
@@ -20,7 +21,9 @@ struct Channel {
   bool open = false;
   ChannelKind kind = ChannelKind::lineInput;
   int handle = -1;
-  Text canonical;  // refuses a second append and the deletion of an open file
+  // The name it was opened by: its canonical text refuses a second append
+  // and the deletion of an open file; a record channel deletes by it.
+  DosPath path;
 
   // Line input (32 KiB) and line append (512 bytes) while open.
   std::vector<char> buffer;
@@ -40,7 +43,7 @@ struct Channel {
     open = false;
     kind = ChannelKind::lineInput;
     handle = -1;
-    canonical.clear();
+    path.canonical.clear();
     count = 0;
     position = 0;
     dataAvailable = true;

@@ -37,20 +37,23 @@ class PendingHandle {
   int handle_;
 };
 
-// Opens with `access`; a missing file is created, closed and opened again
+// Opens through `open`; a missing file is created, closed and opened again
 // once, and the errors of that second open are judged as the first's.
-HostOpen openCreatingMissing(HostFiles& host, const DosPath& path, Access access) {
-  HostOpen opened = host.open(path, access);
+template <typename Open>
+HostOpen openCreatingMissing(HostFiles& host, const DosPath& path, Open open) {
+  HostOpen opened = open();
   if (opened.error != DosError::fileNotFound) return opened;
   DosError created = host.create(path);
   if (created != DosError::none) raiseFailure(creationFailure(created));
-  return host.open(path, access);
+  return open();
 }
 
 // A file that refuses reading and writing is opened for writing, else for
-// reading: a read-only file opens, and only a later write fails.
+// reading: a read-only file opens, and only a later write fails. The first
+// opening leaves judging the file to its first write, so that a message
+// that is only read costs no look at the file.
 HostOpen openForRecords(HostFiles& host, const DosPath& path) {
-  HostOpen opened = openCreatingMissing(host, path, Access::readWrite);
+  HostOpen opened = openCreatingMissing(host, path, [&] { return host.openForUpdate(path); });
   if (!refusedAccess(opened.error)) return opened;
   opened = host.open(path, Access::write);
   if (opened.error == DosError::none) return opened;
@@ -60,7 +63,8 @@ HostOpen openForRecords(HostFiles& host, const DosPath& path) {
 // Appending needs to read the end of the file: one that opens for writing
 // only is refused all the same.
 HostOpen openForAppending(HostFiles& host, const DosPath& path) {
-  HostOpen opened = openCreatingMissing(host, path, Access::readWrite);
+  HostOpen opened =
+      openCreatingMissing(host, path, [&] { return host.open(path, Access::readWrite); });
   if (!refusedAccess(opened.error)) return opened;
   HostOpen writeOnly = host.open(path, Access::write);
   if (writeOnly.error != DosError::none) return writeOnly;
@@ -80,10 +84,13 @@ std::uint64_t appendPosition(HostFiles& host, int handle) {
   if (size.size == 0) return 0;
   std::uint64_t start = size.size - std::min(size.size, kEndOfTextSearch);
   checkTransfer(host.seek(handle, start));
-  std::array<char, kEndOfTextSearch> tail;
+  std::array<char, kEndOfTextSearch> buffer;
+  // Only what the file holds is asked for: one read, without a second one
+  // that finds the end.
+  std::span<char> tail = std::span(buffer).first(static_cast<std::size_t>(size.size - start));
   std::size_t filled = 0;
   while (filled < tail.size()) {
-    HostTransfer read = host.read(handle, std::span(tail).subspan(filled));
+    HostTransfer read = host.read(handle, tail.subspan(filled));
     checkTransfer(read.error);
     if (read.count == 0) break;
     filled += read.count;
@@ -103,7 +110,7 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
       channel.buffer.resize(kind == ChannelKind::lineInput ? kLineInputBufferSize
                                                            : kLineBufferSize);
     }
-    channel.canonical = path.canonical;
+    channel.path = path;
   } catch (const std::bad_alloc&) {
     channel.reset();
     raiseFailure(FailureCode::outOfMemory);

@@ -31,12 +31,16 @@ Channel& Channels::requireClosedChannel(int number) {
   return table_[number];
 }
 
-// A run holds few channels open at once; the search ends with the last one.
 bool Channels::isOpenOnAnyChannel(const Text& canonical) const {
+  return isOpenOnAnotherChannel(canonical, 0);
+}
+
+// A run holds few channels open at once; the search ends with the last one.
+bool Channels::isOpenOnAnotherChannel(const Text& canonical, int except) const {
   int unseen = openCount_;
   for (int number = 1; number <= kLastChannel && unseen > 0; ++number) {
     if (!table_[number].open) continue;
-    if (table_[number].canonical == canonical) return true;
+    if (number != except && table_[number].path.canonical == canonical) return true;
     --unseen;
   }
   return false;

@@ -102,6 +102,13 @@ class Channels {
   // exist) is no failure: returns false and deletes nothing.
   bool killFilesIfPresent(const Text& fileName);
 
+  // Deletes the file open on a record channel through that opening, then
+  // closes the channel, also when the deletion fails. The failures are those
+  // of killFiles() on the file's name (55 while another channel holds it
+  // open, 75 when it is read-only, 70 while another program locks it, 53
+  // when it went away meanwhile), else those of closeChannel().
+  void killChannelFile(int channel);
+
   // Whether a channel holds the file of this canonical name open.
   bool isOpenOnAnyChannel(const Text& canonical) const;
 
@@ -111,6 +118,7 @@ class Channels {
  private:
   Channel* openChannel(int number);
   Channel& requireOpenChannel(int number);
+  bool isOpenOnAnotherChannel(const Text& canonical, int except) const;
   Channel& requireClosedChannel(int number);
   Channel& lineInputChannel(int number);
   Channel& recordChannelForField(int number);

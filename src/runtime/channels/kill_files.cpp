@@ -33,12 +33,30 @@ void Channels::deleteMatches(const DosPath& pattern, const DirectoryEntryList& m
   }
 }
 
-
 void Channels::killFiles(const Text& fileName) {
   DosPath pattern = names_.canonicalPath(fileName);
   DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
   deleteMatches(pattern, matches.entries);
+}
+
+// The opening found the file by the same lookup that a deletion by name
+// uses, so the file deleted is the one the name stands for, and it is not
+// looked up again.
+void Channels::killChannelFile(int number) {
+  Channel& channel = requireOpenChannel(number);
+  if (channel.kind != ChannelKind::recordAccess) raiseFailure(FailureCode::badFileMode);
+  FailureCode refusal = FailureCode::fileAlreadyOpen;
+  if (!isOpenOnAnotherChannel(channel.path.canonical, number)) {
+    DosError removed = host_.removeOpened(channel.path, channel.handle);
+    refusal = removed == DosError::none ? FailureCode::none : deletionFailure(removed);
+  }
+  if (refusal == FailureCode::none) {
+    closeChannel(number);
+    return;
+  }
+  releaseChannel(channel);
+  raiseFailure(refusal);
 }
 
 bool Channels::killFilesIfPresent(const Text& fileName) {

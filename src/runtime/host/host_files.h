@@ -169,12 +169,21 @@ class HostFiles {
   // permission bit is refused with accessDenied, also for root; a conflicting
   // lock held by another process gives sharingViolation.
   virtual HostOpen open(const DosPath& path, Access access) = 0;
+  // Opens an existing file for reading and writing, as open() does, except
+  // that the file itself (a regular file, the read-only rule) is judged only
+  // when the handle is first written, sized or deleted through: an opening
+  // that is only read from then costs no look at the file. A file that
+  // open() would refuse for writing opens, and its first write reports
+  // accessDenied, as a write on a handle opened for reading does.
+  virtual HostOpen openForUpdate(const DosPath& path) { return open(path, Access::readWrite); }
   // Creates a missing file with the spelling of the path, normal attributes,
   // and closes it again.
   virtual DosError create(const DosPath& path) = 0;
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;
+  // The file's size. A layer may answer from what it learned of the file at
+  // its opening, kept up to date with the handle's own writes and cuts.
   virtual HostSize size(int handle) = 0;
   // Cuts the file back to `size` bytes. A layer that cannot is left as it
   // is and says so (accessDenied).
@@ -191,9 +200,9 @@ class HostFiles {
   // accessDenied for a read-only file (also for root) or a folder,
   // sharingViolation while another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
-  // Deletes the file open as `handle`, which open() found for `path`, with
-  // the checks and errors of remove(), judged on what the opening learned of
-  // the file rather than by finding it again. The handle stays open.
+  // Deletes the file open as `handle`, which open() or openForUpdate() found
+  // for `path`, with the checks and errors of remove(), judged on the open
+  // file rather than by finding it again. The handle stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;

@@ -19,6 +19,10 @@ LockResult lockWholeFile(int handle, Access access) {
   return errno == EAGAIN || errno == EACCES ? LockResult::conflict : LockResult::unsupported;
 }
 
+bool sameFile(const auto& a, const auto& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 }  // namespace
 
 // The program deletes only files it holds no channel on, so any lock seen
@@ -30,29 +34,57 @@ bool lockedByAnotherProgram(int handle) {
   return ::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
-bool OpenFileLocks::admit(int handle, const struct stat& facts, Access access) {
-  Held held{handle, facts.st_dev, facts.st_ino, access, false};
-  bool heldAlready = std::any_of(held_.begin(), held_.end(), [&](const Held& other) {
-    return other.device == held.device && other.inode == held.inode;
-  });
-  if (!heldAlready) {
-    LockResult result = lockWholeFile(handle, access);
-    if (result == LockResult::conflict) return false;
-    held.locked = result == LockResult::locked;
-  }
+bool OpenFileLocks::admit(int handle, Access access, const struct stat* facts) {
+  Held held{handle,
+            access,
+            false,
+            facts != nullptr,
+            facts ? facts->st_dev : 0,
+            facts ? facts->st_ino : 0};
+  LockResult result = lockWholeFile(handle, access);
+  if (result == LockResult::conflict && !heldByUs(held)) return false;
+  held.locked = result == LockResult::locked;
   held_.push_back(held);
   return true;
 }
 
+bool OpenFileLocks::knowIdentity(Held& held) {
+  if (held.identityKnown) return true;
+  struct stat facts;
+  if (::fstat(held.handle, &facts) != 0) return false;
+  held.identityKnown = true;
+  held.device = facts.st_dev;
+  held.inode = facts.st_ino;
+  return true;
+}
+
+// Every handle of ours learns its identity here, so that a handle kept
+// without a lock always finds the one that holds it (release()).
+bool OpenFileLocks::heldByUs(Held& opening) {
+  if (!knowIdentity(opening)) return false;
+  bool ours = false;
+  for (Held& other : held_)
+    ours = (knowIdentity(other) && sameFile(other, opening)) || ours;
+  return ours;
+}
+
+bool OpenFileLocks::holdsWriteLock(int handle) const {
+  return std::any_of(held_.begin(), held_.end(), [&](const Held& held) {
+    return held.handle == handle && held.locked && held.access != Access::read;
+  });
+}
+
+// A handle whose identity was never asked for shares its file with no
+// handle that waits for a lock: that one would have asked.
 void OpenFileLocks::release(int handle) {
   auto closing = std::find_if(held_.begin(), held_.end(),
                               [&](const Held& held) { return held.handle == handle; });
   if (closing == held_.end()) return;
   Held gone = *closing;
   held_.erase(closing);
-  if (!gone.locked) return;
+  if (!gone.locked || !gone.identityKnown) return;
   for (Held& other : held_) {
-    if (other.device == gone.device && other.inode == gone.inode) {
+    if (!other.locked && other.identityKnown && sameFile(other, gone)) {
       other.locked = lockWholeFile(other.handle, other.access) == LockResult::locked;
       return;
     }

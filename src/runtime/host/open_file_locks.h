@@ -6,8 +6,13 @@
 // open-file-description locks over the whole file: a read lock for reading, a
 // write lock for writing. Such locks belong to a handle rather than to the
 // process, so two handles of the program itself would conflict; a file that
-// the program holds open already is therefore not locked again, and when the
-// handle holding the lock closes, the lock passes to another handle of ours.
+// the program holds open already is therefore not locked again when the
+// locks conflict, and when the handle holding the lock closes, the lock
+// passes to another handle of ours.
+//
+// Which file a handle stands for (its device and inode) is asked of the host
+// only when a lock conflicts: the program rarely holds one file twice, and
+// most openings then cost the lock alone.
 #pragma once
 
 #include <sys/stat.h>
@@ -26,10 +31,15 @@ bool lockedByAnotherProgram(int handle);
 
 class OpenFileLocks {
  public:
-  // Takes the lock for `handle`, just opened on the file `facts` describes.
-  // False when another program holds a conflicting lock. A file system
-  // without such locks is used without them.
-  bool admit(int handle, const struct stat& facts, Access access);
+  // Takes the lock for `handle`, just opened; `facts` describes its file
+  // when the opening looked at it, else it is null. False when another
+  // program holds a conflicting lock. A file system without such locks is
+  // used without them.
+  bool admit(int handle, Access access, const struct stat* facts);
+
+  // Whether `handle` holds a write lock of its own: no other program then
+  // holds any lock on the file.
+  bool holdsWriteLock(int handle) const;
 
   // Forgets `handle`, just closed; its lock passes to another handle of ours
   // on the same file.
@@ -38,11 +48,14 @@ class OpenFileLocks {
  private:
   struct Held {
     int handle;
-    dev_t device;
-    ino_t inode;
     Access access;
     bool locked;
+    bool identityKnown;
+    dev_t device;
+    ino_t inode;
   };
+  bool knowIdentity(Held& held);
+  bool heldByUs(Held& opening);
   std::vector<Held> held_;
 };
 

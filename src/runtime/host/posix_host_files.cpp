@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <limits>
@@ -87,6 +88,14 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
 }
 
 HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
+  return openFound(path, access, false);
+}
+
+HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
+  return openFound(path, Access::readWrite, true);
+}
+
+HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
   int handle = -1;
   Found found = lookUpLast(path, [&](int atFolder, const char* name) {
     handle = openRetrying(atFolder, name, accessFlags(access) | kOpenFlags);
@@ -94,14 +103,20 @@ HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
   });
   if (found.error != DosError::none) return {found.error, -1};
   struct stat facts;
-  DosError admitted = admit(handle, access, facts);
+  DosError admitted =
+      judgeLater
+          ? (locks_.admit(handle, access, nullptr) ? DosError::none : DosError::sharingViolation)
+          : admit(handle, access, facts);
   if (admitted != DosError::none) {
     close(handle);
     return {admitted, -1};
   }
   OpenFile& file = openFile(handle);
   file.position = 0;
-  file.mode = facts.st_mode;
+  file.factsKnown = !judgeLater;
+  file.judgeBeforeWrite = judgeLater;
+  file.mode = judgeLater ? 0 : facts.st_mode;
+  file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
   file.hostName = std::move(found.hostName);
   return {DosError::none, handle};
 }
@@ -113,7 +128,28 @@ DosError PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
   if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode)) return DosError::accessDenied;
   if (access != Access::read && isReadOnly(facts.st_mode)) return DosError::accessDenied;
-  if (!locks_.admit(handle, facts, access)) return DosError::sharingViolation;
+  if (!locks_.admit(handle, access, &facts)) return DosError::sharingViolation;
+  return DosError::none;
+}
+
+DosError PosixHostFiles::learnFacts(int handle, OpenFile& file) {
+  if (file.factsKnown) return DosError::none;
+  struct stat facts;
+  if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
+  file.factsKnown = true;
+  file.mode = facts.st_mode;
+  file.size = static_cast<std::uint64_t>(facts.st_size);
+  return DosError::none;
+}
+
+// What admit() refuses for writing, judged when an openForUpdate() handle is
+// first written.
+DosError PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
+  if (!file.judgeBeforeWrite) return DosError::none;
+  DosError learned = learnFacts(handle, file);
+  if (learned != DosError::none) return learned;
+  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
+  file.judgeBeforeWrite = false;
   return DosError::none;
 }
 
@@ -162,18 +198,21 @@ HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
 // A disk that takes fewer bytes than asked is full: that is a short write,
 // not an error.
 HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
-  std::uint64_t& position = positionOf(handle);
+  OpenFile& file = openFile(handle);
+  if (DosError judged = judgeForWriting(handle, file); judged != DosError::none) return {judged, 0};
   std::size_t done = 0;
+  int failed = 0;
   while (done < bytes.size()) {
     ssize_t count = ::pwrite(handle, bytes.data() + done, bytes.size() - done,
-                             static_cast<off_t>(position + done));
+                             static_cast<off_t>(file.position + done));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && noSpaceLeft(errno)) break;
-    if (count < 0) return {dosErrorOf(errno), done};
-    if (count == 0) break;
+    if (count < 0 && !noSpaceLeft(errno)) failed = errno;
+    if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
-  position += done;
+  file.size = std::max(file.size, file.position + done);
+  if (failed != 0) return {dosErrorOf(failed), done};
+  file.position += done;
   return {DosError::none, done};
 }
 
@@ -191,9 +230,10 @@ PosixHostFiles::OpenFile& PosixHostFiles::openFile(int handle) {
 }
 
 HostSize PosixHostFiles::size(int handle) {
-  struct stat facts;
-  if (::fstat(handle, &facts) != 0) return {dosErrorOf(errno), 0};
-  return {DosError::none, static_cast<std::uint64_t>(facts.st_size)};
+  OpenFile& file = openFile(handle);
+  DosError learned = learnFacts(handle, file);
+  if (learned != DosError::none) return {learned, 0};
+  return {DosError::none, file.size};
 }
 
 DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
@@ -203,7 +243,9 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
   do {
     cut = ::ftruncate(handle, static_cast<off_t>(size));
   } while (cut != 0 && errno == EINTR);
-  return cut == 0 ? DosError::none : dosErrorOf(errno);
+  if (cut != 0) return dosErrorOf(errno);
+  openFile(handle).size = size;
+  return DosError::none;
 }
 
 DosError PosixHostFiles::close(int handle) {
@@ -281,14 +323,16 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
   return unlinkFound(pattern, folder, entry.hostName);
 }
 
-// open() admitted only a regular file; the lock of our own handle is no
-// conflict for the question asked on it.
+// The lock of our own handle is no conflict for the question asked on it,
+// and a write lock of its own shows that no other program holds one.
 DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
-  const OpenFile& file = openFile(handle);
-  if (isReadOnly(file.mode)) return DosError::accessDenied;
-  if (lockedByAnotherProgram(handle)) return DosError::sharingViolation;
+  OpenFile& file = openFile(handle);
+  if (DosError learned = learnFacts(handle, file); learned != DosError::none) return learned;
+  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
+  if (!locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle))
+    return DosError::sharingViolation;
   return unlinkFound(path, folder, file.hostName);
 }
 

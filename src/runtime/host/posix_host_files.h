@@ -1,17 +1,21 @@
 // The host layer on a POSIX file system.
 //
 // Names resolve through HostPathResolver. Opening an existing file costs one
-// open(), one fstat() (the read-only rule and the file's identity) and one
+// open(), one fstat() (the file's type and the read-only rule) and one
 // fcntl() (its lock) when the caller's or the upper-cased spelling exists and
-// the folder is known; creating, deleting and searching keep the resolver's
-// memory of the folders up to date. Every handle is close-on-exec, so a
-// command the program runs never inherits the program's files.
+// the folder is known; openForUpdate() leaves the fstat() to the first write,
+// size or deletion that needs it. Creating, deleting and searching keep the
+// resolver's memory of the folders up to date. Every handle is
+// close-on-exec, so a command the program runs never inherits the program's
+// files.
 //
 // The layer keeps each handle's file position itself and reads and writes
 // at it (pread, pwrite): a seek costs no system call, and reading a record
-// right after opening or after a seek costs one. It also keeps what the
-// opening learned (the host name, the permission bits), so that deleting an
-// open file costs its lock question and the unlink.
+// right after opening or after a seek costs one. It also keeps what it
+// learned of the file (the host name, the permission bits, the size, kept up
+// to date with the handle's own writes), so that asking the size again costs
+// nothing and deleting an open file costs the unlink and, unless the handle
+// holds a write lock, its lock question.
 #pragma once
 
 #include <fcntl.h>
@@ -29,6 +33,7 @@ namespace kordu::runtime {
 class PosixHostFiles : public HostFiles {
  public:
   HostOpen open(const DosPath& path, Access access) override;
+  HostOpen openForUpdate(const DosPath& path) override;
   // Creates a missing file with the caller's spelling; a file that exists in
   // any spelling the lookup finds is emptied, as DOS's create does, unless it
   // is read-only or a folder (accessDenied) or another program locks it.
@@ -57,11 +62,17 @@ class PosixHostFiles : public HostFiles {
   // What the layer keeps of an open handle.
   struct OpenFile {
     std::uint64_t position = 0;
+    bool factsKnown = false;        // mode and size below: fstat() at the opening or since
+    bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
     mode_t mode = 0;
-    std::string hostName;  // as the opening found it: "12.msg"
+    std::uint64_t size = 0;  // with the handle's own writes and cuts since
+    std::string hostName;    // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
   DosError admit(int handle, Access access, struct stat& facts);
+  DosError learnFacts(int handle, OpenFile& file);
+  DosError judgeForWriting(int handle, OpenFile& file);
   DosError emptyExisting(int handle);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
   OpenFile& openFile(int handle);
