@@ -18,8 +18,9 @@ bool hasWildcards(const runtime::Text& listLine) {
 }  // namespace
 
 // A file that can be read and is no processed request now holds another
-// message, and is left alone. Anything else (gone, unreadable, a name the
-// rules refuse) goes on to the deletion by name, which reports its own
+// message, and is left alone. A file that the opening did not find is gone,
+// as the deletion by name would find too. Anything else (unreadable, a name
+// the rules refuse) goes on to the deletion by name, which reports its own
 // failure; a processed request is deleted through the opening that read it.
 bool deleteListedMessage(runtime::Channels& channels, const runtime::Text& messageDirectory,
                          const runtime::Text& listLine) {
@@ -27,6 +28,7 @@ bool deleteListedMessage(runtime::Channels& channels, const runtime::Text& messa
   runtime::Text path = runtime::joinTexts({messageDirectory, "\\", listLine});
   if (hasWildcards(listLine)) return channels.killFilesIfPresent(path);
   runtime::FileStart start(channels, path, formats::kHeaderRecordLength);
+  if (start.missing()) return false;
   if (!start.bytes()) return channels.killFilesIfPresent(path);
   if (!formats::isProcessedRequest(*start.bytes())) return false;
   start.deleteFile();

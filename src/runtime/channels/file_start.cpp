@@ -33,6 +33,7 @@ FileStart::FileStart(Channels& channels, const Text& fileName, std::size_t byteC
   DosPathResult name = channels_.names().check(fileName);
   if (name.refusal != FailureCode::none || name.path.hasWildcards) return;
   HostOpen opened = channels_.host().open(name.path, Access::read);
+  missing_ = opened.error == DosError::fileNotFound || opened.error == DosError::pathNotFound;
   if (opened.error != DosError::none) return;
   path_ = std::move(name.path);
   handle_ = opened.handle;

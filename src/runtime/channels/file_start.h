@@ -28,6 +28,10 @@ class FileStart {
 
   const std::optional<Text>& bytes() const { return bytes_; }
 
+  // Whether the name passed the rules and the host has no such file or no
+  // such folder: what a deletion by that name would find too.
+  bool missing() const { return missing_; }
+
   // Deletes the file that was read, which bytes() must hold, with the
   // failures of killFiles() on its name: 55 while a channel holds it open,
   // 75 when it is read-only, 70 while another program locks it, 53 when it
@@ -41,6 +45,7 @@ class FileStart {
   DosPath path_;
   int handle_ = -1;
   std::optional<Text> bytes_;
+  bool missing_ = false;
 };
 
 }  // namespace kordu::runtime
