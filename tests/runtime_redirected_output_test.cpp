@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,35 @@ TEST(RedirectedOutputTest, EveryPieceWrittenOutEndsWithAWholeLine) {
   for (const std::string& piece : recorded.pieces)
     EXPECT_TRUE(piece.ends_with("\r\n")) << "a piece of " << piece.size() << " bytes";
   EXPECT_EQ(recorded.all(), expected);
+}
+
+// Texts printed as one line come out as their joined text would, also where
+// a byte that changes stands at a text's edge or the texts outgrow the buffer.
+TEST(RedirectedOutputTest, TextsPrintedAsOneLineComeOutAsTheirJoinedText) {
+  const std::string wide(RedirectedOutput::kBufferSize - 3, 'w');
+  const std::vector<std::array<std::string, 3>> lines = {
+      {"From : ", std::string("Sy\0sop", 6), "   To: AREAFIX"},
+      {"a\r", "\nb", ""},
+      {"", "", ""},
+      {"\r", "\r\n", "\n"},
+      {wide, "\r\n", "tail"},
+      {"head", wide, wide},
+  };
+  RecordedPieces joinedFirst;
+  RecordedPieces asTexts;
+  RedirectedOutput joined(joinedFirst.sink());
+  RedirectedOutput texts(asTexts.sink());
+  for (const std::array<std::string, 3>& line : lines) {
+    joined.printLine(line[0] + line[1] + line[2]);
+    texts.printLine({line[0], line[1], line[2]});
+  }
+  joined.flush();
+  texts.flush();
+  EXPECT_TRUE(asTexts.all() == joinedFirst.all());
+  EXPECT_EQ(asTexts.all().substr(0, 51),
+            "From : Sysop   To: AREAFIX\r\na\r\n\r\nb\r\n\r\n\r\n\r\n\r\n\r\n\r\nwww");
+  for (const std::string& piece : asTexts.pieces)
+    EXPECT_LE(piece.size(), RedirectedOutput::kBufferSize);
 }
 
 TEST(RedirectedOutputTest, LineLongerThanTheBufferArrivesWholeInPieces) {

@@ -319,16 +319,14 @@ TEST_P(Interrupted, CleanupDeletesOnlyListedRequestsInListOrder) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGKILL),
                          signalName);
 
-// A scan that has done its work and waits in its last write, the one of the
-// lines collected since the buffer was last written out, because nobody has
-// read its output yet (a pipe into a program slow to start). A signal then
-// ends it only once every line is out.
-class InterruptedInTheLastWrite : public NetmailTest, public ::testing::WithParamInterface<int> {
+// A scan of `kRequestCount` new requests whose output goes to a pipe that
+// nobody reads yet (a pipe into a program slow to start).
+template <int kRequestCount>
+class ScanForASlowReader : public NetmailTest, public ::testing::WithParamInterface<int> {
  protected:
   // Far less than the pipe's usual capacity, so that the collected lines
   // do not fit and the scan waits for the reader.
   static constexpr int kPipeBytes = 4096;
-  static constexpr int kRequestCount = 60;
 
   void SetUp() override {
     NetmailTest::SetUp();
@@ -336,11 +334,18 @@ class InterruptedInTheLastWrite : public NetmailTest, public ::testing::WithPara
       addMessage(std::to_string(number) + ".msg", {.from = "Sender " + std::to_string(number)});
   }
 
+  std::size_t requestsListed() const {
+    return exists("marked.dat") ? linesOf(message("marked.dat")).size() : 0;
+  }
   bool everyRequestListed() const {
-    return exists("marked.dat") &&
-           linesOf(message("marked.dat")).size() == static_cast<std::size_t>(kRequestCount);
+    return requestsListed() == static_cast<std::size_t>(kRequestCount);
   }
 };
+
+// A scan that has done its work and waits in its last write, the one of the
+// lines collected since the buffer was last written out. A signal then ends
+// it only once every line is out.
+class InterruptedInTheLastWrite : public ScanForASlowReader<60> {};
 
 TEST_P(InterruptedInTheLastWrite, EndsWithEveryLineWritten) {
   FolderSnapshot start = snapshotOf(netmail());
@@ -363,6 +368,37 @@ TEST_P(InterruptedInTheLastWrite, EndsWithEveryLineWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedInTheLastWrite,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+
+// A scan whose collected lines fill the buffer in the middle of its work
+// (far more lines than the buffer holds) and wait in that write. A signal,
+// also one sent twice as an impatient Ctrl-C is, then waits until the piece
+// is out, and the way out writes no line of it again.
+class InterruptedInAWriteOut : public ScanForASlowReader<200> {};
+
+TEST_P(InterruptedInAWriteOut, WritesEachLineOnceAndWhole) {
+  FolderSnapshot start = snapshotOf(netmail());
+  ProgramResult interrupted;
+  {
+    RunningProgram program({.workingDirectory = dir.path(), .pipeBytes = kPipeBytes});
+    // Once requests are being marked, the scan can sleep only in a write.
+    ASSERT_TRUE(waitUntil([&] { return requestsListed() > 0 && processSleeps(program.pid()); }))
+        << "the scan never waited for its output to be read";
+    program.signalGroup(GetParam());
+    ::usleep(20000);
+    program.signalGroup(GetParam());
+    interrupted = program.finish();
+    EXPECT_EQ(program.endingSignal(), GetParam());
+  }
+  EXPECT_FALSE(everyRequestListed());
+  restoreFolder(netmail(), start);
+  std::string whole = runKordu().output;
+  ASSERT_GT(interrupted.output.size(), static_cast<std::size_t>(kPipeBytes));
+  EXPECT_TRUE(interrupted.output.ends_with("\r\n"));
+  EXPECT_TRUE(whole.starts_with(interrupted.output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedInAWriteOut,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
 
 }  // namespace

@@ -93,8 +93,16 @@ void Console::printLine(std::string_view text) {
 }
 
 void Console::printLine(std::initializer_list<std::string_view> texts) {
-  joinTextsInto(joined_, texts);
-  printLine(joined_);
+  if (output_ != ConsoleOutput::redirected) {
+    joinTextsInto(joined_, texts);
+    printLine(joined_);
+    return;
+  }
+  std::size_t length = 0;
+  for (std::string_view text : texts)
+    length += text.size();
+  requireTextLength(length);
+  lines_->printLine(texts);
 }
 
 void Console::writeReport(std::string_view bytes) {

@@ -1,44 +1,111 @@
 #include "runtime/screen/redirected_output.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "runtime/screen/terminal_guard.h"
 
 namespace kordu::runtime {
+namespace {
 
-void RedirectedOutput::printLine(std::string_view text) {
-  // A line that may not fit behind the collected ones is started in an empty
-  // buffer: a program ended while the buffer is written out then leaves
-  // whole lines behind. Only a line longer than the buffer is written out in
-  // pieces.
-  std::size_t longest = 2 * text.size() + 2;
-  if (size_.load() + longest > buffer_.size()) flush();
-  // The size is published before a flush and after the line end: the exit
-  // guard sees only bytes that are complete.
-  std::size_t used = size_.load();
-  auto makeRoom = [&] {
-    if (used + 2 <= buffer_.size()) return;
-    size_.store(used);
-    flush();
-    used = 0;
-  };
-  for (char byte : text) {
-    makeRoom();
-    if (byte == '\r' || byte == '\n') {
-      buffer_[used++] = '\r';
-      buffer_[used++] = '\n';
-    } else if (byte != '\0') {
-      buffer_[used++] = byte;
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool changesInOutput(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\0';
+}
+
+// Whether one of the eight bytes of `word` lies below 0Eh, which the bytes
+// that change all do: the classic test for a byte below n,
+// (x - n * 0101..h) & ~x & 8080..h, is never 0 when one does and 0 when
+// none does.
+bool mayHoldAChange(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return ((word - kOnes * 0x0E) & ~word & kHighBits) != 0;
+}
+
+// The first byte from `start` that is not copied as it is: a CR or a LF
+// becomes CR LF, a NUL is left out. Screen lines hold few of them, so the
+// bytes are looked at eight at a time.
+const char* firstThatChanges(const char* start, const char* end) {
+  const char* at = start;
+  while (at != end) {
+    std::uint64_t word = 0;
+    bool wholeWord = end - at >= 8;
+    if (wholeWord) std::memcpy(&word, at, sizeof word);
+    if (wholeWord && !mayHoldAChange(word)) {
+      at += 8;
+    } else if (changesInOutput(*at)) {
+      return at;
+    } else {
+      ++at;
     }
   }
-  makeRoom();
-  buffer_[used++] = '\r';
-  buffer_[used++] = '\n';
+  return end;
+}
+
+}  // namespace
+
+void RedirectedOutput::printLine(std::string_view text) {
+  printLine({text});
+}
+
+// A line that may not fit behind the collected ones is started in an empty
+// buffer: a program ended while the buffer is written out then leaves whole
+// lines behind. Only a line longer than the buffer is written out in pieces.
+// The size is published before a flush and after the line end: the exit
+// guard sees only bytes that are complete.
+void RedirectedOutput::printLine(std::initializer_list<std::string_view> texts) {
+  std::size_t length = 0;
+  for (std::string_view text : texts)
+    length += text.size();
+  if (size_.load() + 2 * length + kLineEnd.size() > buffer_.size()) flush();
+  std::size_t used = size_.load();
+  for (std::string_view text : texts)
+    used = append(text, used);
+  used = makeRoom(used, kLineEnd.size());
+  std::memcpy(buffer_.data() + used, kLineEnd.data(), kLineEnd.size());
+  size_.store(used + kLineEnd.size());
+}
+
+// The bytes go in as runs between the ones that change.
+std::size_t RedirectedOutput::append(std::string_view text, std::size_t used) {
+  while (!text.empty()) {
+    used = makeRoom(used, kLineEnd.size());
+    std::size_t room = buffer_.size() - used;
+    const char* start = text.data();
+    const char* stop = firstThatChanges(start, start + std::min(room, text.size()));
+    std::size_t run = static_cast<std::size_t>(stop - start);
+    std::memcpy(buffer_.data() + used, start, run);
+    used += run;
+    text.remove_prefix(run);
+    if (run == room || text.empty()) continue;
+    char changed = text.front();
+    text.remove_prefix(1);
+    if (changed == '\0') {
+      // A name field is padded with NULs to its width.
+      text.remove_prefix(std::min(text.find_first_not_of('\0'), text.size()));
+      continue;
+    }
+    used = makeRoom(used, kLineEnd.size());
+    std::memcpy(buffer_.data() + used, kLineEnd.data(), kLineEnd.size());
+    used += kLineEnd.size();
+  }
+  return used;
+}
+
+std::size_t RedirectedOutput::makeRoom(std::size_t used, std::size_t bytes) {
+  if (used + bytes <= buffer_.size()) return used;
   size_.store(used);
+  flush();
+  return 0;
 }
 
 void RedirectedOutput::flush() {
   std::size_t size = size_.load();
   if (size == 0) return;
-  GuardedSignalsBlocked blocked;
+  GuardedWriting writing;
   sink_({buffer_.data(), size});
   size_.store(0);
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 namespace kordu::runtime {
@@ -24,8 +25,12 @@ class RedirectedOutput {
   // flush().
   void printLine(std::string_view text);
 
-  // Hands everything collected to the sink, with the exit guard's signals
-  // held back meanwhile, so that the guard never writes a piece twice.
+  // As printLine() of the texts joined, without joining them.
+  void printLine(std::initializer_list<std::string_view> texts);
+
+  // Hands everything collected to the sink, with the exit guard's way out
+  // held over meanwhile (GuardedWriting), so that the guard never writes a
+  // piece twice.
   void flush();
 
   // What is collected and not yet written, for the exit guard
@@ -34,8 +39,15 @@ class RedirectedOutput {
   const std::atomic<std::size_t>& pendingSize() const { return size_; }
 
  private:
+  // Copies `text` behind the first `used` bytes; the bytes used after it.
+  std::size_t append(std::string_view text, std::size_t used);
+  // `used`, or 0 after writing out the buffer when `bytes` more do not fit.
+  std::size_t makeRoom(std::size_t used, std::size_t bytes);
+
   Sink sink_;
-  std::array<char, kBufferSize> buffer_{};
+  // Not cleared beforehand: only bytes written into it are ever read, and a
+  // short run touches only the pages it fills.
+  std::array<char, kBufferSize> buffer_;
   std::atomic<std::size_t> size_{0};
 };
 

@@ -30,6 +30,10 @@ std::atomic<int> g_changedModesFd{-1};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_left{false};
 
+// While output is written out (GuardedWriting), the signal that came.
+std::atomic<bool> g_writingOut{false};
+std::atomic<int> g_heldOverSignal{0};
+
 void writePendingOutput() {
   const char* data = g_pendingData.load();
   const std::atomic<std::size_t>* size = g_pendingSize.load();
@@ -41,8 +45,19 @@ void restoreModes() {
   if (fd >= 0) ::tcsetattr(fd, TCSANOW, &g_savedModes);
 }
 
+void guardSignal(int signal);
+
 void leaveOnSignal(int signal) {
   int savedErrno = errno;
+  if (g_writingOut.load()) {
+    // The writer takes the way out once its piece is out. SA_RESETHAND took
+    // this handler away; it comes back, so that the same signal sent again
+    // is held over too rather than ending the program halfway.
+    g_heldOverSignal.store(signal);
+    guardSignal(signal);
+    errno = savedErrno;
+    return;
+  }
   leaveTerminal();
   errno = savedErrno;
   // SA_RESETHAND has put the default action back; the signal is held until
@@ -105,6 +120,22 @@ void leaveTerminal() {
   const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];
   writeFully(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
   restoreModes();
+}
+
+GuardedWriting::GuardedWriting() {
+  g_writingOut.store(true);
+}
+
+GuardedWriting::~GuardedWriting() {
+  g_writingOut.store(false);
+  int signal = g_heldOverSignal.exchange(0);
+  if (signal == 0) return;
+  leaveTerminal();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  ::raise(signal);
 }
 
 GuardedSignalsBlocked::GuardedSignalsBlocked() {

@@ -44,6 +44,18 @@ void forgetChangedModes();
 // the first call does anything.
 void leaveTerminal();
 
+// Marks output being written out for its lifetime: a guarded signal that
+// arrives meanwhile is held over until the writing is done, and then the
+// way out is taken, so that the guard never writes a piece twice. Unlike
+// blocking the signals it costs no system call unless a signal comes.
+class GuardedWriting {
+ public:
+  GuardedWriting();
+  ~GuardedWriting();
+  GuardedWriting(const GuardedWriting&) = delete;
+  GuardedWriting& operator=(const GuardedWriting&) = delete;
+};
+
 // Holds the guarded signals back for its lifetime, so that the guard never
 // sees output half written out.
 class GuardedSignalsBlocked {
