@@ -2,6 +2,7 @@
 // implement the channel operations share it (channels.h is their interface).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "runtime/base/text.h"
@@ -25,8 +26,10 @@ struct Channel {
   // and the deletion of an open file; a record channel deletes by it.
   DosPath path;
 
-  // Line input (32 KiB) and line append (512 bytes) while open.
-  std::vector<char> buffer;
+  // Line input (32 KiB) and line append (512 bytes) while open; only the
+  // bytes up to `count` are ever set, so it is not cleared when made.
+  std::unique_ptr<char[]> buffer;
+  std::size_t bufferSize = 0;
   std::size_t count = 0;      // bytes in the buffer
   std::size_t position = 0;   // line input: the next byte to deliver
   bool dataAvailable = true;  // line input: false for good at the end of the data

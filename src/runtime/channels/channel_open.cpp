@@ -107,8 +107,11 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
     if (kind == ChannelKind::recordAccess) {
       channel.record.assign(static_cast<std::size_t>(recordLength), '\0');
     } else {
-      channel.buffer.resize(kind == ChannelKind::lineInput ? kLineInputBufferSize
-                                                           : kLineBufferSize);
+      std::size_t size = kind == ChannelKind::lineInput ? kLineInputBufferSize : kLineBufferSize;
+      if (channel.bufferSize < size) {
+        channel.buffer = std::make_unique_for_overwrite<char[]>(size);
+        channel.bufferSize = size;
+      }
     }
     channel.path = path;
   } catch (const std::bad_alloc&) {

@@ -15,7 +15,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 void Channels::writeOutBuffer(Channel& channel) {
   if (channel.count == 0) return;
-  writeForChannel(channel, std::span(channel.buffer.data(), channel.count));
+  writeForChannel(channel, std::span(channel.buffer.get(), channel.count));
   channel.count = 0;
 }
 
@@ -23,7 +23,7 @@ void Channels::appendBytes(Channel& channel, std::string_view bytes) {
   while (!bytes.empty()) {
     if (channel.count == kLineBufferSize) writeOutBuffer(channel);
     std::size_t taken = std::min(bytes.size(), kLineBufferSize - channel.count);
-    std::memcpy(channel.buffer.data() + channel.count, bytes.data(), taken);
+    std::memcpy(channel.buffer.get() + channel.count, bytes.data(), taken);
     channel.count += taken;
     bytes.remove_prefix(taken);
     if (channel.count == kLineBufferSize) writeOutBuffer(channel);
@@ -46,7 +46,7 @@ void Channels::closeChannel(int number) {
   bool wrote = channel->kind != ChannelKind::lineInput;
   FailureCode pending = FailureCode::none;
   if (channel->kind == ChannelKind::lineAppend && channel->count > 0)
-    pending = writeWhole(*channel, std::span(channel->buffer.data(), channel->count));
+    pending = writeWhole(*channel, std::span(channel->buffer.get(), channel->count));
   DosError closed = releaseChannel(*channel);
   if (pending != FailureCode::none) raiseFailure(pending);
   if (wrote && closed != DosError::none) raiseFailure(transferFailure(closed));

@@ -24,7 +24,7 @@ bool isPlainByte(char byte) {
 // Moves the buffered bytes up to the next one that needs a decision (a line
 // end, a NUL, a 1Ah), at most `room` of them, into `line`; how many it moved.
 std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
-  const char* start = channel.buffer.data() + channel.position;
+  const char* start = channel.buffer.get() + channel.position;
   const char* end = start + std::min(room, channel.count - channel.position);
   const char* stop = std::find_if_not(start, end, [](char byte) { return isPlainByte(byte); });
   line.append(start, stop);
@@ -39,7 +39,8 @@ std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
 int Channels::peekByte(Channel& channel) {
   if (!channel.dataAvailable) return kEndOfData;
   if (channel.position == channel.count) {
-    HostTransfer read = host_.read(channel.handle, std::span(channel.buffer));
+    HostTransfer read =
+        host_.read(channel.handle, std::span(channel.buffer.get(), channel.bufferSize));
     if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
     channel.count = read.count;
     channel.position = 0;
