@@ -23,8 +23,13 @@ runtime::Text addresseePrefix(std::string_view toName) {
   return runtime::upperCase(toName.substr(0, kAreafix.size()));
 }
 
+// addresseePrefix() compared with "AREAFIX", letter by letter in place.
 bool isAreafixRequest(std::string_view toName) {
-  return runtime::compareText(addresseePrefix(toName), kAreafix) == runtime::Ordering::equal;
+  if (toName.size() < kAreafix.size()) return false;
+  for (std::size_t i = 0; i < kAreafix.size(); ++i) {
+    if (runtime::upperCaseByte(toName[i]) != kAreafix[i]) return false;
+  }
+  return true;
 }
 
 bool carriesProcessedMarker(std::string_view attributeLow) {

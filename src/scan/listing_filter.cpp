@@ -10,10 +10,11 @@ bool isDigit(char column) {
 }
 
 // Every name column is judged as a number would be, so a "%" among them
-// fails the line whatever stands around it.
+// fails the line whatever stands around it. The "%" is the only column that
+// a number's judgement refuses, so only it is handed on.
 void judgeColumns(std::string_view columns) {
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    runtime::digitValue(columns.substr(i, 1));
+  std::size_t refused = columns.find('%');
+  if (refused != std::string_view::npos) runtime::digitValue(columns.substr(refused, 1));
 }
 
 }  // namespace

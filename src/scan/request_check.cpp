@@ -84,12 +84,13 @@ void checkRequest(runtime::Run& run, ScanRun& scan) {
   formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
   run.channels.getRecord(kMessageChannel, 1);
 
-  Text toPrefix = formats::addresseePrefix(run.channels.fieldBytesOf(header.ToName));
-  if (!formats::isAreafixRequest(toPrefix)) {
+  std::string_view toName = run.channels.fieldBytesOf(header.ToName);
+  if (!formats::isAreafixRequest(toName)) {
     run.channels.closeChannel(kMessageChannel);
     return;
   }
-  showRequest(run.screen, run.channels.fieldBytesOf(header.FromName), toPrefix);
+  showRequest(run.screen, run.channels.fieldBytesOf(header.FromName),
+              formats::addresseePrefix(toName));
   if (formats::carriesProcessedMarker(run.channels.fieldBytesOf(header.AttributeLow))) {
     deleteProcessedRequest(run, messagePath);
   } else {

@@ -73,14 +73,6 @@ std::string exponentForm(const RoundedDigits& rounded) {
 
 }  // namespace
 
-namespace {
-
-char upperCaseByte(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-}  // namespace
-
 Text upperCase(std::string_view text) {
   Text result(text);
   for (char& c : result)
@@ -90,9 +82,9 @@ Text upperCase(std::string_view text) {
 
 void appendUpperCase(Text& into, std::string_view text) {
   std::size_t start = into.size();
-  into.append(text);
-  for (std::size_t i = start; i < into.size(); ++i)
-    into[i] = upperCaseByte(into[i]);
+  into.resize(start + text.size());
+  std::transform(text.begin(), text.end(), into.begin() + static_cast<std::ptrdiff_t>(start),
+                 upperCaseByte);
 }
 
 Text substring(std::string_view text, int start, int length) {

@@ -100,8 +100,10 @@ std::uint64_t appendPosition(HostFiles& host, int handle) {
   return start + static_cast<std::uint64_t>(endOfText - tail.begin());
 }
 
-// Fills in the channel; a lack of memory for its buffers is 7.
-void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, PendingHandle& handle,
+// Fills in the channel; a lack of memory for its buffers is 7. The channel
+// takes `path` over, and `path` gets the channel's earlier name, whose
+// buffers then serve the next name.
+void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, PendingHandle& handle,
                  int recordLength) {
   try {
     if (kind == ChannelKind::recordAccess) {
@@ -113,11 +115,11 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
         channel.bufferSize = size;
       }
     }
-    channel.path = path;
   } catch (const std::bad_alloc&) {
     channel.reset();
     raiseFailure(FailureCode::outOfMemory);
   }
+  std::swap(channel.path, path);
   channel.kind = kind;
   channel.recordLength = recordLength;
   channel.handle = handle.release();
@@ -126,7 +128,7 @@ void fillChannel(Channel& channel, ChannelKind kind, const DosPath& path, Pendin
 
 }  // namespace
 
-const DosPath& Channels::checkedName(const Text& fileName) {
+DosPath& Channels::checkedName(const Text& fileName) {
   if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
   names_.canonicalPath(fileName, name_);
   if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
@@ -134,7 +136,7 @@ const DosPath& Channels::checkedName(const Text& fileName) {
 }
 
 void Channels::openInput(const Text& fileName, int channel) {
-  const DosPath& path = checkedName(fileName);
+  DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   HostOpen opened = host_.open(path, Access::read);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
@@ -144,7 +146,7 @@ void Channels::openInput(const Text& fileName, int channel) {
 }
 
 void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
-  const DosPath& path = checkedName(fileName);
+  DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (recordLength <= 0 || recordLength > kMaxRecordLength)
     raiseFailure(FailureCode::illegalFunctionCall);
@@ -156,7 +158,7 @@ void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
 }
 
 void Channels::openAppend(const Text& fileName, int channel) {
-  const DosPath& path = checkedName(fileName);
+  DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
   if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
   HostOpen opened = openForAppending(host_, path);

@@ -126,7 +126,7 @@ class Channels {
   std::span<char> fieldBytes(const Field& field);
   int peekByte(Channel& channel);
   // The name rules and the wildcard refusal of a file to open, into name_.
-  const DosPath& checkedName(const Text& fileName);
+  DosPath& checkedName(const Text& fileName);
   void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
 
   // Closes the channel's handle and resets the channel, which keeps its
@@ -150,7 +150,9 @@ class Channels {
   DosNames& names_;
   std::array<Channel, kLastChannel + 1> table_;  // entry 0 is never used
   int openCount_ = 0;                            // channels open in table_
-  DosPath name_;  // the name being opened, kept so that its buffers serve again
+  // The name being opened; the channel opened takes it over and leaves its
+  // earlier name here, so that the buffers of both serve again.
+  DosPath name_;
 };
 
 }  // namespace kordu::runtime

@@ -3,6 +3,7 @@
 // one run.
 #include <algorithm>
 
+#include "runtime/base/byte_search.h"
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_failures.h"
 
@@ -16,9 +17,9 @@ void takeByte(Channel& channel) {
   ++channel.position;
 }
 
-bool isPlainByte(char byte) {
-  return byte != '\r' && byte != '\n' && byte != '\0' &&
-         static_cast<unsigned char>(byte) != kEndOfText;
+bool needsDecision(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\0' ||
+         static_cast<unsigned char>(byte) == kEndOfText;
 }
 
 // Moves the buffered bytes up to the next one that needs a decision (a line
@@ -26,7 +27,7 @@ bool isPlainByte(char byte) {
 std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
   const char* start = channel.buffer.get() + channel.position;
   const char* end = start + std::min(room, channel.count - channel.position);
-  const char* stop = std::find_if_not(start, end, [](char byte) { return isPlainByte(byte); });
+  const char* stop = findSpecialByte(start, end, kEndOfText + 1, needsDecision);
   line.append(start, stop);
   channel.position += static_cast<std::size_t>(stop - start);
   return static_cast<std::size_t>(stop - start);

@@ -23,12 +23,6 @@ bool isWildcard(char c) {
   return c == '*' || c == '?';
 }
 
-// A component may hold one "." between its name and its extension; ".x",
-// "..x", "..." and "a.b.c" are all refused.
-bool hasBadDots(std::string_view component) {
-  return component.front() == '.' || std::count(component.begin(), component.end(), '.') > 1;
-}
-
 // The host's working directory as the components of C:'s current directory.
 // Its folders exist already, so their host names are taken as they stand.
 std::vector<Text> componentsOf(std::string_view hostPath) {
@@ -44,13 +38,17 @@ std::vector<Text> componentsOf(std::string_view hostPath) {
 }
 
 // The rules of a component that names an entry (not "." or ".."): no
-// forbidden character, at most one "." and not in front. Notes a wildcard.
+// forbidden character, and at most one ".", between its name and its
+// extension (".x", "..x", "..." and "a.b.c" are all refused). Notes a
+// wildcard. One pass: every name of a scan comes through here.
 FailureCode judgeName(std::string_view component, bool& hasWildcards) {
+  int dots = 0;
   for (char c : component) {
     if (isForbidden(c)) return FailureCode::badFileName;
-    if (isWildcard(c)) hasWildcards = true;
+    hasWildcards = hasWildcards || isWildcard(c);
+    dots += c == '.' ? 1 : 0;
   }
-  return hasBadDots(component) ? FailureCode::badFileName : FailureCode::none;
+  return component.front() == '.' || dots > 1 ? FailureCode::badFileName : FailureCode::none;
 }
 
 // Applies one component the caller wrote to the components so far.
@@ -154,7 +152,8 @@ const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderTe
 }
 
 // The kept folder's components are assigned one by one into the strings that
-// `path` holds already, so that their buffers serve again.
+// `path` holds already, so that their buffers serve again; when `path` held
+// a name of the same folder before, they are only compared.
 FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_view last,
                                     DosPath& path) {
   const AppliedFolder& folder = appliedFolder(folderText);
@@ -166,8 +165,9 @@ FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_vie
   if (refusal != FailureCode::none) return refusal;
   std::size_t count = applied.components.size();
   path.components.resize(count + 1);
-  for (std::size_t i = 0; i < count; ++i)
-    path.components[i] = applied.components[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (path.components[i] != applied.components[i]) path.components[i] = applied.components[i];
+  }
   path.components[count] = last;
   Text& canonical = path.canonical;
   canonical = folder.canonicalPrefix;

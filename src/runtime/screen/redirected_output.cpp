@@ -1,9 +1,9 @@
 #include "runtime/screen/redirected_output.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
+#include "runtime/base/byte_search.h"
 #include "runtime/screen/terminal_guard.h"
 
 namespace kordu::runtime {
@@ -11,39 +11,12 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// A CR or a LF becomes CR LF, a NUL is left out; all three lie below 0Eh.
 bool changesInOutput(char byte) {
   return byte == '\r' || byte == '\n' || byte == '\0';
 }
 
-// Whether one of the eight bytes of `word` lies below 0Eh, which the bytes
-// that change all do: the classic test for a byte below n,
-// (x - n * 0101..h) & ~x & 8080..h, is never 0 when one does and 0 when
-// none does.
-bool mayHoldAChange(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  return ((word - kOnes * 0x0E) & ~word & kHighBits) != 0;
-}
-
-// The first byte from `start` that is not copied as it is: a CR or a LF
-// becomes CR LF, a NUL is left out. Screen lines hold few of them, so the
-// bytes are looked at eight at a time.
-const char* firstThatChanges(const char* start, const char* end) {
-  const char* at = start;
-  while (at != end) {
-    std::uint64_t word = 0;
-    bool wholeWord = end - at >= 8;
-    if (wholeWord) std::memcpy(&word, at, sizeof word);
-    if (wholeWord && !mayHoldAChange(word)) {
-      at += 8;
-    } else if (changesInOutput(*at)) {
-      return at;
-    } else {
-      ++at;
-    }
-  }
-  return end;
-}
+constexpr unsigned char kBelowEveryChange = 0x0E;
 
 }  // namespace
 
@@ -75,7 +48,8 @@ std::size_t RedirectedOutput::append(std::string_view text, std::size_t used) {
     used = makeRoom(used, kLineEnd.size());
     std::size_t room = buffer_.size() - used;
     const char* start = text.data();
-    const char* stop = firstThatChanges(start, start + std::min(room, text.size()));
+    const char* stop = findSpecialByte(start, start + std::min(room, text.size()),
+                                       kBelowEveryChange, changesInOutput);
     std::size_t run = static_cast<std::size_t>(stop - start);
     std::memcpy(buffer_.data() + used, start, run);
     used += run;
