@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,57 @@ TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
   EXPECT_EQ(files.create(path("NEW.TXT")), DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
   EXPECT_EQ(readFile(dir / "New.Txt"), "");
+}
+
+// An output in a folder that another user may write: a regular file is
+// created or emptied and written; a link, a FIFO or a folder under the name
+// is refused without a wait, and neither it nor a link's target changes.
+TEST_F(HostFilesTest, CreateForWritingWritesOnlyARegularFileReachedWithoutALink) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    DosError error;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, DosError::none},
+      {"old file in another case", [&] { writeFile(dir / "out" / "Msg.Txt", "old"); },
+       DosError::none},
+      {"link", [&] { std::filesystem::create_symlink(dir / "target", dir / "out" / "msg.txt"); },
+       DosError::accessDenied},
+      {"dangling link",
+       [&] { std::filesystem::create_symlink(dir / "made", dir / "out" / "msg.txt"); },
+       DosError::accessDenied},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo((dir / "out" / "msg.txt").c_str(), 0666), 0); },
+       DosError::accessDenied},
+      {"folder", [&] { std::filesystem::create_directory(dir / "out" / "msg.txt"); },
+       DosError::accessDenied},
+      {"read-only file",
+       [&] {
+         writeFile(dir / "out" / "msg.txt", "old");
+         makeReadOnly(dir / "out" / "msg.txt");
+       },
+       DosError::accessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "out");
+    std::filesystem::create_directory(dir / "out");
+    writeFile(dir / "target", "target");
+    c.plant();
+    std::vector<std::string> before = fileNames(dir / "out");
+    HostOpen opened = files.createForWriting(path("out\\msg.txt"));
+    files.forgetResolvedNames();
+    EXPECT_EQ(opened.error, c.error);
+    if (opened.error == DosError::none) {
+      EXPECT_EQ(files.write(opened.handle, std::string_view("new")).count, 3u);
+      files.close(opened.handle);
+      if (before.empty()) before = {"msg.txt"};
+      EXPECT_EQ(readFile(dir / "out" / before.front()), "new");
+    }
+    EXPECT_EQ(fileNames(dir / "out"), before);
+    EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"out", "target"}));
+    EXPECT_EQ(readFile(dir / "target"), "target");
+  }
 }
 
 TEST_F(HostFilesTest, WildcardsMatchShortNamesInDosOrder) {

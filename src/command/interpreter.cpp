@@ -12,6 +12,7 @@ void printLine(runtime::HostFiles& host, std::string_view line) {
   ListingOutput console(host, -1);
   console.pending() += line;
   console.pending() += "\r\n";
+  console.finish();
 }
 
 }  // namespace

@@ -172,6 +172,19 @@ class HostFiles {
   // Creates a missing file with the spelling of the path, normal attributes,
   // and closes it again.
   virtual DosError create(const DosPath& path) = 0;
+  // create() and open(path, Access::write) in one: the file is created, or
+  // the one that the name finds is emptied, and stays open for writing.
+  // Only a regular file reached without a symbolic link at the last
+  // component is written: a link (dangling or not), a FIFO, a device or a
+  // folder under the name is refused with accessDenied and left as it is, a
+  // FIFO without waiting on it. For an output that a command makes in a
+  // folder that another user may write. The default is create(), then
+  // open(), as a layer without links has it.
+  virtual HostOpen createForWriting(const DosPath& path) {
+    DosError created = create(path);
+    if (created != DosError::none) return {created, -1};
+    return open(path, Access::write);
+  }
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;

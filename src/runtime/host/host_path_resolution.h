@@ -71,6 +71,11 @@ class HostPathResolver {
 
   void forget();
 
+  // The index that the last step of a lookup reads. A search that reads a
+  // whole folder anyway fills it on the way (FolderIndex::begin()), so that
+  // a lookup in that folder afterwards reads nothing of its own.
+  FolderIndex& folderIndex() { return index_; }
+
   HostPathResolver() = default;
   HostPathResolver(const HostPathResolver&) = delete;
   HostPathResolver& operator=(const HostPathResolver&) = delete;

@@ -49,6 +49,13 @@ bool noSpaceLeft(int errnoValue) {
   return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
 }
 
+// A link at the last component (ELOOP under O_NOFOLLOW) and a FIFO or
+// device that nothing serves (ENXIO under O_NONBLOCK) are refused as any
+// other entry that is no regular file is: as a file that may not be written.
+int refusalOfNoRegularFile(int errnoValue) {
+  return errnoValue == ELOOP || errnoValue == ENXIO ? EACCES : errnoValue;
+}
+
 bool hasWildcards(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
 }
@@ -139,6 +146,50 @@ DosError PosixHostFiles::create(const DosPath& path) {
   DosError emptied = emptyExisting(handle);
   DosError closed = close(handle);
   return emptied != DosError::none ? emptied : closed;
+}
+
+HostOpen PosixHostFiles::createForWriting(const DosPath& path) {
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | kOpenFlags;
+  int handle = -1;
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    handle = openRetrying(atFolder, name, kFlags);
+    return handle < 0 ? refusalOfNoRegularFile(errno) : 0;
+  });
+  if (found.error == DosError::fileNotFound) {
+    handle = createMissing(found, path, kFlags | O_CREAT | O_EXCL);
+    if (handle < 0) return {dosErrorOf(errno), -1};
+    found.hostName = path.components.back();
+  } else if (found.error != DosError::none) {
+    return {found.error, -1};
+  }
+  struct stat facts;
+  DosError emptied = admit(handle, Access::write, facts);
+  if (emptied == DosError::none && facts.st_size != 0 && ::ftruncate(handle, 0) != 0)
+    emptied = dosErrorOf(errno);
+  if (emptied != DosError::none) {
+    close(handle);
+    return {emptied, -1};
+  }
+  return keepOpen(handle, facts, std::move(found.hostName));
+}
+
+// Creates the last component of `path` in the folder that the lookup found
+// it missing from, with the caller's spelling.
+int PosixHostFiles::createMissing(const Found& found, const DosPath& path, int flags) {
+  const Text& name = path.components.back();
+  int handle = found.folderHandle == AT_FDCWD
+                   ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(), flags, 0666)
+                   : openRetrying(found.folderHandle, name.c_str(), flags, 0666);
+  if (handle >= 0) resolver_.noteCreated(path, found.folder, name);
+  return handle;
+}
+
+HostOpen PosixHostFiles::keepOpen(int handle, const struct stat& facts, std::string hostName) {
+  OpenFile& file = openFile(handle);
+  file.position = 0;
+  file.mode = facts.st_mode;
+  file.hostName = std::move(hostName);
+  return {DosError::none, handle};
 }
 
 DosError PosixHostFiles::emptyExisting(int handle) {
@@ -239,13 +290,19 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
   return matches;
 }
 
+// The reading indexes the folder's mixed-case names on the way, so that a
+// file that a command creates beside its listing is looked up without a
+// second reading of a large folder.
 DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const std::string& folder,
                                                  MatchKind kind) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}};
   DosPattern wanted(pattern.components.back());
   DirectoryMatches matches;
+  FolderIndex& index = resolver_.folderIndex();
+  index.begin();
   while (const dirent* entry = ::readdir(listing)) {
+    index.note(entry->d_name);
     std::optional<ShortNameFields> fields = shortNameOf(entry->d_name);
     if (!fields || !wanted.matches(*fields)) continue;
     struct stat facts;
@@ -254,6 +311,7 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const s
     addEntry(matches.entries, entry->d_name, facts);
   }
   ::closedir(listing);
+  index.end(folder);
   if (matches.entries.empty()) matches.error = DosError::fileNotFound;
   matches.entries.sortByDosName();
   return matches;
