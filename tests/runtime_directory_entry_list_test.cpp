@@ -85,5 +85,58 @@ TEST(DirectoryEntryList, AMovedListAndItsEntriesByIndex) {
   EXPECT_EQ(list.front().hostName, "1.MSG");
 }
 
+// Sorting compares the first eight upper-cased bytes as one number and only
+// then whole names: names alike in those bytes, names that are the start of
+// others and bytes above 7Fh must come out as DOS orders them, in memory and
+// through the runs.
+TEST(DirectoryEntryList, NamesAlikeInTheirFirstBytesKeepDosOrder) {
+  const std::vector<std::string> tricky = {"12345678.MSG",
+                                           "12345678.msg",
+                                           "12345678.TXT",
+                                           "12345678",
+                                           "1234567",
+                                           "1234567.A",
+                                           "AB",
+                                           "AB.",
+                                           "ab.c",
+                                           "AB.C",
+                                           "aBcDeFgHiJ",
+                                           "ABCDEFGHIJ",
+                                           "abcdefghi",
+                                           "\xc3\xa9.msg",
+                                           "\xc3\x89.msg",
+                                           "_.MSG",
+                                           "Z.MSG",
+                                           "z",
+                                           "a",
+                                           "A",
+                                           "A\xc3\xa9",
+                                           "B",
+                                           "@",
+                                           "[",
+                                           "`",
+                                           "{"};
+  for (std::size_t copies : {std::size_t{1}, DirectoryEntryList::kEntriesPerRun / 8}) {
+    SCOPED_TRACE(copies);
+    std::vector<std::string> names;
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      for (const std::string& name : tricky)
+        names.push_back(copy == 0 ? name : name + std::to_string(copy));
+    }
+    std::mt19937 random(7);
+    std::shuffle(names.begin(), names.end(), random);
+    DirectoryEntryList list;
+    for (const std::string& name : names)
+      list.add(name, false, false, 0, 0);
+    list.sortByDosName();
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return dosNameBefore(a, b); });
+    std::vector<std::string> listed;
+    for (const DirectoryEntry& entry : list)
+      listed.push_back(entry.hostName);
+    EXPECT_EQ(listed, names);
+  }
+}
+
 }  // namespace
 }  // namespace kordu::runtime

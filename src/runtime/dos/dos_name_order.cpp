@@ -1,6 +1,7 @@
 #include "runtime/dos/dos_name_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kordu::runtime {
 namespace {
@@ -27,6 +28,15 @@ int compareUpperCased(std::string_view a, std::string_view b) {
 bool dosNameBefore(std::string_view a, std::string_view b) {
   int order = compareUpperCased(a, b);
   return order != 0 ? order < 0 : a < b;
+}
+
+std::uint64_t dosOrderKey(std::string_view name) {
+  char bytes[8] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
+  std::uint64_t key = 0;
+  for (char byte : bytes)
+    key = key << 8 | upperByte(byte);
+  return key;
 }
 
 }  // namespace kordu::runtime

@@ -128,6 +128,7 @@ class DirectoryEntryList {
 
  private:
   struct Packed {
+    std::uint64_t sortKey;  // dosOrderKey() of the name
     std::uint64_t size;
     std::int64_t modifiedSeconds;
     std::uint32_t nameOffset;
@@ -135,6 +136,7 @@ class DirectoryEntryList {
     std::uint8_t flags;
   };
   std::string_view nameOf(const Packed& entry) const;
+  bool before(const Packed& a, const Packed& b) const;
   DirectoryEntry entryOf(const Packed& packed) const;
   void sortInMemory();
   void writeRun();
