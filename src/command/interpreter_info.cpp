@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "runtime/base/text.h"
+
 namespace kordu::command {
 namespace {
 
@@ -21,19 +23,11 @@ constexpr std::string_view kUsage =
     "\n"
     "Manual: man kordu-command\n";
 
-// Only the letters a to z change, as everywhere in kordu's names and words.
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper)
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  return upper;
-}
-
 }  // namespace
 
 std::optional<InfoRequest> infoRequestOf(std::span<char* const> arguments) {
   if (arguments.size() != 1) return std::nullopt;
-  std::string word = upperCased(arguments[0]);
+  std::string word = runtime::upperCase(arguments[0]);
   if (word == "--HELP" || word == "-H" || word == "/?") return InfoRequest::usage;
   if (word == "--VERSION") return InfoRequest::version;
   return std::nullopt;

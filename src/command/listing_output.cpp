@@ -2,23 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <span>
 
+#include "runtime/base/write_all.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {
 namespace {
-
-bool writeToStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // A block that the disk takes only in part is taken back, so that the file
 // ends with the last whole block. Every block ends with a whole line: the
@@ -61,8 +51,8 @@ bool ListingOutput::finish() {
 
 void ListingOutput::writePending() {
   if (!failed_ && !pending_.empty()) {
-    bool written =
-        hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_) : writeToStandardOutput(pending_);
+    bool written = hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_)
+                                    : runtime::writeAll(STDOUT_FILENO, pending_);
     failed_ = !written;
   }
   pending_.clear();

@@ -136,7 +136,6 @@ class DirectoryEntryList {
   };
   std::string_view nameOf(const Packed& entry) const;
   DirectoryEntry entryOf(const Packed& packed) const;
-  void sortInMemory();
   void writeRun();
 
   Text names_;  // the host names one after the other
