@@ -72,7 +72,8 @@ void checkResolution(const DosPath& path) {
     require(::stat(found.path.c_str(), &facts) == 0);
     if (!path.hasWildcards) require(hostPathAsDosText(found.path) == path.canonical);
   }
-  DirectoryMatches matches = kordu::fuzz::scratchRun().host.findMatches(path, MatchKind::filesAndDirectories);
+  DirectoryMatches matches =
+      kordu::fuzz::scratchRun().host.findMatches(path, MatchKind::filesAndDirectories);
   require((matches.error == DosError::none) == !matches.entries.empty());
   for (const DirectoryEntry& entry : matches.entries) {
     require(entry.hostName.find('/') == Text::npos);

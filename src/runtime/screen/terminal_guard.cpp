@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::array<int, 3> kGuardedSignals = {SIGINT, SIGTERM, SIGHUP};
 
+// The program's only process-wide state. A signal handler cannot be handed
+// the run it interrupts, so what it must reach lives here: the bytes that put
+// the terminal right, the screen lines not yet written, and the terminal
+// modes to restore. Everything else a run owns is made where it starts.
+
 // Two copies, so that a signal arriving while one is rewritten finds the
 // other one whole.
 struct LeavingSequence {
