@@ -25,10 +25,6 @@ ConsoleOutput outputOfStandardOutput() {
 Console::Console() : Console(outputOfStandardOutput()) {}
 
 Console::Console(ConsoleOutput output) : output_(output) {
-  if (output_ == ConsoleOutput::none) {
-    cursorKnown_ = true;
-    return;
-  }
   if (output_ == ConsoleOutput::terminal) {
     renderer_.emplace(writeToStandardOutput);
     writeToStandardOutput(TerminalRenderer::kHideCursor);
@@ -43,7 +39,7 @@ Console::Console(ConsoleOutput output) : output_(output) {
 // The way out is taken here rather than after main returns: the guard
 // reaches into this console's buffer.
 Console::~Console() {
-  if (output_ != ConsoleOutput::none) leaveTerminal();
+  leaveTerminal();
 }
 
 void Console::knowCursor() {
