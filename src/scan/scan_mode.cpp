@@ -63,6 +63,8 @@ void runScan(ScanRun& run) {
   markStep(ReportLine::none);
   runtime::clearScreen();
   markStep(ReportLine::none);
+  runtime::killFilesIfPresent(listingFilePath(run.MessageDirectory));
+  markStep(ReportLine::none);
   runtime::runCommand(listingCommand(run.MessageDirectory));
   markStep(ReportLine::none);
   runtime::clearScreen();
