@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +148,47 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+// The message folder may be writable by another user, who may plant links
+// to files elsewhere: a link is read as the file it names, but nothing is
+// written or created through it, in any spelling.
+TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
+  std::filesystem::create_directory(dir / "elsewhere");
+  writeFile(dir / "elsewhere" / "own.txt", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere" / "own.txt", dir / "link.txt");
+  std::filesystem::create_symlink(dir / "elsewhere" / "new.txt", dir / "dangling.txt");
+  int descriptors = openDescriptorCount();
+
+  EXPECT_EQ(contentOf("LINK.TXT"), "kept");
+  for (const char* name : {"link.txt", "LINK.TXT", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
+    EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
+    EXPECT_EQ(files.create(path(name)), DosError::accessDenied);
+  }
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
+  EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
+}
+
+// A FIFO under a file's name is no file: refused at once, never waited on
+// (a wait would hang the test). A handle of a regular file transfers
+// blocking, although it was opened without waiting.
+TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0666), 0);
+  int descriptors = openDescriptorCount();
+  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+    EXPECT_NE(files.open(path("pipe.msg"), access).error, DosError::none);
+  }
+  EXPECT_NE(files.create(path("PIPE.MSG")), DosError::none);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+
+  writeFile(dir / "1.msg", "x");
+  HostOpen opened = files.open(path("1.msg"), Access::readWrite);
+  ASSERT_EQ(opened.error, DosError::none);
+  EXPECT_EQ(::fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
+  files.close(opened.handle);
 }
 
 TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {

@@ -3,8 +3,8 @@
 
 #include <regex>
 
-#include "common/title_line.h"
 #include "support/netmail_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -16,7 +16,7 @@ const std::string kBanner =
 const std::string kRebuilding = "REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN";
 
 Lines heading() {
-  return {std::string(common::TitleLine), kBanner};
+  return {std::string(kTitleLine), kBanner};
 }
 
 Lines killed(const std::string& name) {

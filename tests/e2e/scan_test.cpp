@@ -4,8 +4,8 @@
 #include <fstream>
 #include <regex>
 
-#include "common/title_line.h"
 #include "support/netmail_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -39,7 +39,7 @@ Lines concat(std::initializer_list<Lines> parts) {
   return all;
 }
 
-const Lines kHeading{std::string(common::TitleLine), kScanning};
+const Lines kHeading{std::string(kTitleLine), kScanning};
 
 // Only byte 186 may differ between a message before and after a scan.
 void expectOnlyMarkerChanged(const std::string& before, const std::string& after) {
@@ -125,7 +125,7 @@ TEST_F(Scan, MessageSizes) {
     expectOnlyMarkerChanged(before, message(name));
   }
   EXPECT_EQ(message("marked.dat"), "2.msg\r\n3.msg\r\n4.msg\r\n5.msg\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(result.output).back(), summary(4));
+  EXPECT_EQ(NetmailTest::lastLineOf(result.output), summary(4));
 }
 
 TEST_F(Scan, AddresseeMustBeginWithAreafix) {
@@ -154,7 +154,7 @@ TEST_F(Scan, SenderBytesShowAsStoredWithoutNuls) {
   addMessage("1.msg", {.from = from});
   std::string expectedFrom = "Annzz";
   ProgramResult result = runKordu();
-  EXPECT_EQ(NetmailTest::linesOf(result.output)[3], fromLine(expectedFrom));
+  EXPECT_EQ(NetmailTest::lineAt(result.output, 3), fromLine(expectedFrom));
 }
 
 TEST_F(Scan, ReadOnlyNewRequestIsNeitherCountedNorListed) {
@@ -227,7 +227,7 @@ TEST_F(Scan, RequestsBeyondTheThousandthLineAreMarked) {
   EXPECT_EQ(message("1100.msg")[186], '\x02');
   EXPECT_EQ(message("1199.msg")[186], '\x02');
   EXPECT_EQ(message("marked.dat"), "1100.msg\r\n1199.msg\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(result.output).back(), summary(2));
+  EXPECT_EQ(NetmailTest::lastLineOf(result.output), summary(2));
 }
 
 TEST_F(Scan, DirectoryNamedLikeAMessageIsNoRequest) {
@@ -273,7 +273,7 @@ TEST_F(ScanStartFailure, DirectoryNameLimits) {
   std::string name52(52, 'n');
   std::filesystem::create_directory(dir / name52);
   writeFile(dir / "kordu.cfg", name52 + "\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(runKordu().output)[1],
+  EXPECT_EQ(NetmailTest::lineAt(runKordu().output, 1),
             "Scanning " + name52 + "  For New Areafix Request....");
 
   std::string name53(53, 'n');
@@ -302,7 +302,7 @@ TEST_F(ScanStartFailure, MissingDirectoryIsPathNotFound) {
   writeFile(dir / "kordu.cfg", "nowhere\r\n");
   ProgramResult result = runKordu();
   expectReport(result, "Path not found");
-  EXPECT_EQ(NetmailTest::linesOf(result.output)[0], std::string(common::TitleLine));
+  EXPECT_EQ(NetmailTest::lineAt(result.output, 0), kTitleLine);
 }
 
 TEST_F(ScanStartFailure, InterpreterThatCannotStart) {

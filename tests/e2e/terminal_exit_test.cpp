@@ -7,8 +7,8 @@
 #include <ostream>
 #include <regex>
 
-#include "common/title_line.h"
 #include "support/terminal_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -283,7 +283,7 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   pid_t pid = korduPid();
   if (signalCase.moment == Moment::atTheKeyPrompt) {
     waitUntilKorduWaitsForAKey(pid);
-    EXPECT_EQ(terminal->rows()[0], std::string(common::TitleLine).substr(0, 69));
+    EXPECT_EQ(terminal->rows()[0], std::string(kTitleLine).substr(0, 69));
   } else {
     ASSERT_TRUE(waitForFile("interpreter-started"));
   }
@@ -297,8 +297,7 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   ASSERT_TRUE(terminal->waitForText(kShellPrompt));
   EXPECT_EQ(korduStatus(), 128 + signalCase.signal) << "ended by the signal's default action";
   if (signalCase.moment == Moment::atTheKeyPrompt) {
-    EXPECT_EQ(terminal->rows()[0], std::string(common::TitleLine).substr(0, 69))
-        << "the screen stays";
+    EXPECT_EQ(terminal->rows()[0], std::string(kTitleLine).substr(0, 69)) << "the screen stays";
   }
   expectTheTerminalUsable();
 }

@@ -1,9 +1,10 @@
 // The host layer on a POSIX file system.
 //
 // Names resolve through HostPathResolver. Opening an existing file costs one
-// open(), one fstat() (the read-only rule and the file's identity) and one
-// fcntl() (its lock) when the caller's or the upper-cased spelling exists and
-// the folder is known; creating, deleting and searching keep the resolver's
+// open(), one fstat() (a regular file, the read-only rule and the file's
+// identity) and two fcntl() (its lock, and blocking transfers again after an
+// open that may not wait) when the caller's or the upper-cased spelling
+// exists and the folder is known; creating, deleting and searching keep the resolver's
 // memory of the folders up to date. Every handle is close-on-exec, so a
 // command the program runs never inherits the program's files.
 //
@@ -31,7 +32,8 @@ class PosixHostFiles : public HostFiles {
   HostOpen open(const DosPath& path, Access access) override;
   // Creates a missing file with the caller's spelling; a file that exists in
   // any spelling the lookup finds is emptied, as DOS's create does, unless it
-  // is read-only or a folder (accessDenied) or another program locks it.
+  // is read-only, a link or no regular file (accessDenied) or another program
+  // locks it.
   DosError create(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -61,6 +63,7 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;  // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  DosError createMissing(const DosPath& path, const Found& found);
   DosError admit(int handle, Access access, struct stat& facts);
   DosError emptyExisting(int handle);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
