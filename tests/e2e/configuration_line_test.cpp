@@ -3,8 +3,6 @@
 // an editor wrote stays in the name, which the name rules then refuse.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
 #include "support/screen_lines.h"
@@ -41,21 +39,13 @@ TEST_F(ConfigurationLine, BlanksAtTheEndBelongToTheFolderName) {
 TEST_F(ConfigurationLine, LineFeedWithoutCarriageReturnStaysInTheFolderName) {
   addMessage("1.msg");
   const FolderSnapshot before = snapshotOf(netmail());
-  const std::regex report(
-      "\r\nBad file name in line No line number in module DERIR    at address "
-      "([0-9A-F]{4}:[0-9A-F]{4})\r\n");
-  writeFile(dir / "kordu.cfg", "net>mail\r\n");
-  std::smatch refused;
-  const std::string refusedOutput = runKordu().output;
-  ASSERT_TRUE(std::regex_match(refusedOutput, refused, report)) << refusedOutput;
-
   for (const char* line : {"netmail\nother\r\n", "netmail\n", "netmail\n\r\n"}) {
     SCOPED_TRACE(::testing::PrintToString(line));
     writeFile(dir / "kordu.cfg", line);
     ProgramResult result = runKordu();
-    std::smatch reported;
-    ASSERT_TRUE(std::regex_match(result.output, reported, report)) << result.output;
-    EXPECT_EQ(reported[1], refused[1]);
+    EXPECT_EQ(result.output,
+              "\r\nBad file name in line No line number in module DERIR    at address "
+              "2100:0030\r\n");
     EXPECT_EQ(snapshotOf(netmail()), before);
   }
 }

@@ -80,7 +80,7 @@ const LinkCase kLinkCases[] = {
      "msg.txt",
      "listing.txt",
      false,
-     concat({scanHeading(), {"", unnumberedReport("File not found")}}),
+     concat({scanHeading(), {"", unnumberedReport("File not found", "2100:0070")}}),
      false,
      {{"1.msg", false}, {"msg.txt", true}}},
     // The marker is written, the name cannot be listed.
@@ -154,7 +154,7 @@ TEST_P(FolderLink, NothingOutsideTheFolderChangesOrAppears) {
       runProgram({.workingDirectory = dir.path(), .environment = {{"COMSPEC", interpreter}}});
 
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(linesOf(maskAddresses(result.output)), linkCase.shown);
+  EXPECT_EQ(linesOf(result.output), linkCase.shown);
   EXPECT_EQ(factsOf(outside()), outsideBefore);
   EXPECT_EQ(entriesOf(netmail()), linkCase.left);
   EXPECT_EQ(message("1.msg"), linkCase.requestMarked ? markedCopy(request) : request);

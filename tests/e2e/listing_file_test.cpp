@@ -44,7 +44,7 @@ const StaleCase kStaleCases[] = {
     // runs, with the report for the read-only file, and touches nothing.
     {"ReadOnly",
      true,
-     {"", unnumberedReport("Path/File access error")},
+     {"", unnumberedReport("Path/File access error", "2100:0038")},
      false,
      {"1.msg", "msg.txt"}},
 };
@@ -61,7 +61,7 @@ TEST_P(StaleListing, IsNeverScanned) {
   ProgramResult result = runKordu();
 
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(linesOf(maskAddresses(result.output)), staleCase.shown);
+  EXPECT_EQ(linesOf(result.output), staleCase.shown);
   EXPECT_EQ(fileNames(netmail()), staleCase.left);
   EXPECT_EQ(message("1.msg"), staleCase.requestMarked ? markedCopy(request) : request);
   if (exists("msg.txt")) {
@@ -90,9 +90,9 @@ TEST_F(UnwritableListing, FullDiskEndsTheScanAsFileNotFound) {
 
   ProgramResult result = runKordu();
 
-  EXPECT_EQ(linesOf(maskAddresses(result.output)),
+  EXPECT_EQ(linesOf(result.output),
             (Lines{std::string(kTitleLine), "Scanning disk\\netmail  For New Areafix Request....",
-                   "", unnumberedReport("File not found")}));
+                   "", unnumberedReport("File not found", "2100:0070")}));
   EXPECT_EQ(snapshotOf(folder), before);
 }
 

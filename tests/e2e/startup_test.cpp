@@ -68,7 +68,6 @@ const StartFailureCase kStartFailures[] = {
     {.name = "FolderNameWithPipe", .configuration = "net|mail\r\n", .output = badFileName()},
     {.name = "FolderNameWithQuote", .configuration = "a\"b\r\n", .output = badFileName()},
     {.name = "FolderNameOfDots", .configuration = "...\r\n", .output = badFileName()},
-    {.name = "FolderNameEndingInLineFeed", .configuration = "netmail\n", .output = badFileName()},
     {.name = "FolderOnAnotherDrive",
      .configuration = "D:netmail\r\n",
      .output = "\r\nDevice unavailable in line No line number in module DERIR    at address "
