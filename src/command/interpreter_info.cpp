@@ -1,6 +1,5 @@
 #include "command/interpreter_info.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "runtime/base/text.h"
@@ -27,10 +26,7 @@ constexpr std::string_view kUsage =
 
 std::optional<InfoRequest> infoRequestOf(std::span<char* const> arguments) {
   if (arguments.size() != 1) return std::nullopt;
-  std::string word = runtime::upperCase(arguments[0]);
-  if (word == "--HELP" || word == "-H" || word == "/?") return InfoRequest::usage;
-  if (word == "--VERSION") return InfoRequest::version;
-  return std::nullopt;
+  return runtime::infoRequestOfWord(runtime::upperCase(arguments[0]));
 }
 
 std::string infoText(InfoRequest request) {
@@ -41,9 +37,7 @@ std::string infoText(InfoRequest request) {
 bool answerInfoRequest(std::span<char* const> arguments) {
   std::optional<InfoRequest> request = infoRequestOf(arguments);
   if (!request) return false;
-  std::string text = infoText(*request);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  runtime::writeInfo(infoText(*request));
   return true;
 }
 
