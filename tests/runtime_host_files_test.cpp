@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +150,47 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 
+// The message folder may be writable by another user, who may plant links
+// to files elsewhere: a link is read as the file it names, but nothing is
+// written or created through it, in any spelling.
+TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
+  std::filesystem::create_directory(dir / "elsewhere");
+  writeFile(dir / "elsewhere" / "own.txt", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere" / "own.txt", dir / "link.txt");
+  std::filesystem::create_symlink(dir / "elsewhere" / "new.txt", dir / "dangling.txt");
+  int descriptors = openDescriptorCount();
+
+  EXPECT_EQ(contentOf("LINK.TXT"), "kept");
+  for (const char* name : {"link.txt", "LINK.TXT", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
+    EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
+    EXPECT_EQ(files.create(path(name)), DosError::accessDenied);
+  }
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
+  EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
+}
+
+// A FIFO under a file's name is no file: refused at once, never waited on
+// (a wait would hang the test). A handle of a regular file transfers
+// blocking, although it was opened without waiting.
+TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0666), 0);
+  int descriptors = openDescriptorCount();
+  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+    EXPECT_NE(files.open(path("pipe.msg"), access).error, DosError::none);
+  }
+  EXPECT_NE(files.create(path("PIPE.MSG")), DosError::none);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+
+  writeFile(dir / "1.msg", "x");
+  HostOpen opened = files.open(path("1.msg"), Access::readWrite);
+  ASSERT_EQ(opened.error, DosError::none);
+  EXPECT_EQ(::fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
+  files.close(opened.handle);
+}
+
 TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
   writeFile(dir / "locked.msg", "x");
   struct Case {
@@ -226,57 +266,6 @@ TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
   EXPECT_EQ(files.create(path("NEW.TXT")), DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
   EXPECT_EQ(readFile(dir / "New.Txt"), "");
-}
-
-// An output in a folder that another user may write: a regular file is
-// created or emptied and written; a link, a FIFO or a folder under the name
-// is refused without a wait, and neither it nor a link's target changes.
-TEST_F(HostFilesTest, CreateForWritingWritesOnlyARegularFileReachedWithoutALink) {
-  struct Case {
-    const char* what;
-    std::function<void()> plant;
-    DosError error;
-  };
-  const Case cases[] = {
-      {"missing", [] {}, DosError::none},
-      {"old file in another case", [&] { writeFile(dir / "out" / "Msg.Txt", "old"); },
-       DosError::none},
-      {"link", [&] { std::filesystem::create_symlink(dir / "target", dir / "out" / "msg.txt"); },
-       DosError::accessDenied},
-      {"dangling link",
-       [&] { std::filesystem::create_symlink(dir / "made", dir / "out" / "msg.txt"); },
-       DosError::accessDenied},
-      {"FIFO", [&] { ASSERT_EQ(::mkfifo((dir / "out" / "msg.txt").c_str(), 0666), 0); },
-       DosError::accessDenied},
-      {"folder", [&] { std::filesystem::create_directory(dir / "out" / "msg.txt"); },
-       DosError::accessDenied},
-      {"read-only file",
-       [&] {
-         writeFile(dir / "out" / "msg.txt", "old");
-         makeReadOnly(dir / "out" / "msg.txt");
-       },
-       DosError::accessDenied},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir / "out");
-    std::filesystem::create_directory(dir / "out");
-    writeFile(dir / "target", "target");
-    c.plant();
-    std::vector<std::string> before = fileNames(dir / "out");
-    HostOpen opened = files.createForWriting(path("out\\msg.txt"));
-    files.forgetResolvedNames();
-    EXPECT_EQ(opened.error, c.error);
-    if (opened.error == DosError::none) {
-      EXPECT_EQ(files.write(opened.handle, std::string_view("new")).count, 3u);
-      files.close(opened.handle);
-      if (before.empty()) before = {"msg.txt"};
-      EXPECT_EQ(readFile(dir / "out" / before.front()), "new");
-    }
-    EXPECT_EQ(fileNames(dir / "out"), before);
-    EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"out", "target"}));
-    EXPECT_EQ(readFile(dir / "target"), "target");
-  }
 }
 
 TEST_F(HostFilesTest, WildcardsMatchShortNamesInDosOrder) {

@@ -2,21 +2,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <span>
+
+#include "runtime/base/write_all.h"
 
 namespace kordu::command {
 namespace {
 
 OutputFault writeToStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return OutputFault::writeError;
-    if (written == 0) return OutputFault::diskFull;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return OutputFault::none;
+  return runtime::writeAll(STDOUT_FILENO, bytes) ? OutputFault::none : OutputFault::writeError;
 }
 
 OutputFault writeToHostFile(runtime::HostFiles& host, int handle, std::string_view bytes) {

@@ -28,7 +28,8 @@ std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::stri
 
 std::optional<OutputFile> OutputFile::create(runtime::HostFiles& host,
                                              const runtime::DosPath& path) {
-  runtime::HostOpen opened = host.createForWriting(path);
+  runtime::HostOpen opened{host.create(path), -1};
+  if (opened.error == DosError::none) opened = host.open(path, runtime::Access::write);
   // Finding the name may have indexed its whole folder; in a folder of
   // 100,000 messages that index must not stay beside the listing.
   host.forgetResolvedNames();

@@ -3,9 +3,9 @@
 //
 // The file usually lies in a message folder that another user (the
 // tosser's) may write, so the name may stand for a symbolic link, a FIFO or
-// a folder planted there. Only a regular file reached without a link is
-// written (HostFiles::createForWriting()); anything else is refused and
-// left untouched, as is whatever a link points to.
+// a folder planted there. The host layer writes only a regular file reached
+// without a link (HostFiles::create() and open()); anything else is refused
+// and left untouched, as is whatever a link points to.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,7 @@
 #include "support/folder_snapshot.h"
 
+#include <cstdio>
+
 #include "support/files.h"
 
 namespace kordu::testing {
@@ -11,6 +13,25 @@ FolderSnapshot snapshotOf(const std::filesystem::path& folder) {
     snapshot[name] = entry.is_directory() ? "<dir>" : readFile(entry.path());
   }
   return snapshot;
+}
+
+FolderFacts factsOf(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  FolderFacts facts;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    fs::file_status status = entry.symlink_status();
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.permissions()) & 07777u);
+    std::string& fact = facts[entry.path().filename().string()];
+    if (fs::is_symlink(status)) {
+      fact = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_regular_file(status)) {
+      fact = "file, mode " + std::string(mode) + ": " + readFile(entry.path());
+    } else {
+      fact = "other, mode " + std::string(mode);
+    }
+  }
+  return facts;
 }
 
 std::string markedCopy(const std::string& before) {

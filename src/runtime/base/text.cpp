@@ -79,9 +79,8 @@ std::string exponentForm(const RoundedDigits& rounded) {
 
 Text upperCase(std::string_view text) {
   Text result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
+  for (char& c : result)
+    c = upperCaseByte(c);
   return result;
 }
 

@@ -18,6 +18,11 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 enum class Ordering { less, equal, greater };
 
 // Only the bytes a to z change.
+constexpr char upperCaseByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Only the bytes a to z change.
 Text upperCase(std::string_view text);
 
 // From `start` (counted from 1) at most `length` bytes; empty beyond the end.

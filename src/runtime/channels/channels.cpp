@@ -1,8 +1,9 @@
 
+#include "runtime/channels/channels.h"
+
 #include <array>
 
-#include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 namespace {

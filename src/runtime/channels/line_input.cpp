@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 namespace {
@@ -58,7 +58,6 @@ Channel& Channels::lineInputChannel(int number) {
   if (channel.kind != ChannelKind::lineInput) raiseFailure(FailureCode::badFileMode);
   return channel;
 }
-
 
 // A CR ends the line, and a LF right after it belongs to that end. A LF
 // anywhere else is part of the line, and so is a CR that directly follows

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/base/text.h"
+
 namespace kordu::runtime {
 namespace {
 
 unsigned char upperByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+  return static_cast<unsigned char>(upperCaseByte(c));
 }
 
 }  // namespace

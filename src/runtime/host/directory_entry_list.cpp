@@ -133,11 +133,8 @@ void DirectoryEntryList::add(std::string_view hostName, bool isDirectory, bool r
   if (packed_.size() >= kEntriesPerRun && !runsRefused_) writeRun();
 }
 
+// The runs written so far are sorted already: only the entries in memory are.
 void DirectoryEntryList::sortByDosName() {
-  sortInMemory();
-}
-
-void DirectoryEntryList::sortInMemory() {
   std::sort(packed_.begin(), packed_.end(),
             [this](const Packed& a, const Packed& b) { return before(a, b); });
 }
@@ -149,7 +146,7 @@ bool DirectoryEntryList::before(const Packed& a, const Packed& b) const {
 
 // Without a temporary file the entries stay in memory, as many as they are.
 void DirectoryEntryList::writeRun() {
-  sortInMemory();
+  sortByDosName();
   if (!runs_) runs_ = std::make_unique<SortedRunFile>();
   bool written = runs_->writeRun(packed_.size(), [this](std::size_t index) {
     const Packed& packed = packed_[index];

@@ -138,7 +138,6 @@ class DirectoryEntryList {
   std::string_view nameOf(const Packed& entry) const;
   bool before(const Packed& a, const Packed& b) const;
   DirectoryEntry entryOf(const Packed& packed) const;
-  void sortInMemory();
   void writeRun();
 
   Text names_;  // the host names one after the other
@@ -167,26 +166,18 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // Opens an existing file. Opening for writing a file without any write
-  // permission bit is refused with accessDenied, also for root; a conflicting
-  // lock held by another process gives sharingViolation.
+  // Opens an existing regular file; anything else (a folder, a FIFO, a
+  // device) is refused with accessDenied without waiting on it. Opening for
+  // writing a file without any write permission bit is refused with
+  // accessDenied, also for root, and so is opening a symbolic link at the
+  // last component for writing: what is written is never reached through a
+  // link. Reading follows links. A conflicting lock held by another process
+  // gives sharingViolation.
   virtual HostOpen open(const DosPath& path, Access access) = 0;
   // Creates a missing file with the spelling of the path, normal attributes,
-  // and closes it again.
+  // and closes it again. A symbolic link under the name, dangling or not, is
+  // refused with accessDenied: nothing is created through it.
   virtual DosError create(const DosPath& path) = 0;
-  // create() and open(path, Access::write) in one: the file is created, or
-  // the one that the name finds is emptied, and stays open for writing.
-  // Only a regular file reached without a symbolic link at the last
-  // component is written: a link (dangling or not), a FIFO, a device or a
-  // folder under the name is refused with accessDenied and left as it is, a
-  // FIFO without waiting on it. For an output that a command makes in a
-  // folder that another user may write. The default is create(), then
-  // open(), as a layer without links has it.
-  virtual HostOpen createForWriting(const DosPath& path) {
-    DosError created = create(path);
-    if (created != DosError::none) return {created, -1};
-    return open(path, Access::write);
-  }
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;
@@ -202,9 +193,10 @@ class HostFiles {
   // matches one character or the padding). fileNotFound when none match,
   // pathNotFound when the folder does not exist.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
-  // Deletes one file found by findMatches() in the folder of `pattern`.
-  // accessDenied for a read-only file (also for root) or a folder,
-  // sharingViolation while another program holds a lock on it.
+  // Deletes one file found by findMatches() in the folder of `pattern`; a
+  // symbolic link is deleted itself, never the file it names. accessDenied
+  // for a read-only file (also for root) or a folder, sharingViolation while
+  // another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
   // Deletes the file open as `handle`, which open() found for `path`, with
   // the checks and errors of remove(), judged on what the opening learned of

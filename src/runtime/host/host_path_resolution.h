@@ -26,8 +26,8 @@
 #include <string>
 
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/errno_to_dos_error.h"
 #include "runtime/host/folder_index.h"
-#include "runtime/host/host_errors.h"
 
 namespace kordu::runtime {
 

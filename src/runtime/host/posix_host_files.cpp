@@ -17,19 +17,29 @@ namespace kordu::runtime {
 namespace {
 
 // O_NONBLOCK keeps a FIFO or a device that stands under a file's name from
-// hanging the open; regular files do not heed it.
+// hanging the open; a handle that the layer hands out is blocking again.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-int accessFlags(Access access) {
+// The message folder may be writable by another user: what the layer writes
+// is never reached through a symbolic link at the last component, whatever
+// the link points to. Reading follows links.
+int openFlags(Access access) {
   switch (access) {
     case Access::read:
-      return O_RDONLY;
+      return O_RDONLY | kOpenFlags;
     case Access::write:
-      return O_WRONLY;
+      return O_WRONLY | O_NOFOLLOW | kOpenFlags;
     case Access::readWrite:
-      return O_RDWR;
+      return O_RDWR | O_NOFOLLOW | kOpenFlags;
   }
-  return O_RDONLY;
+  return O_RDONLY | kOpenFlags;
+}
+
+// The errno of a failed open as the lookup judges it: a link met by an
+// opening that does not follow links refuses the opening, as a read-only
+// file does.
+int openErrno(int flags) {
+  return (flags & O_NOFOLLOW) != 0 && errno == ELOOP ? EACCES : errno;
 }
 
 int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
@@ -48,13 +58,6 @@ bool isReadOnly(mode_t mode) {
 
 bool noSpaceLeft(int errnoValue) {
   return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
-}
-
-// A link at the last component (ELOOP under O_NOFOLLOW) and a FIFO or
-// device that nothing serves (ENXIO under O_NONBLOCK) are refused as any
-// other entry that is no regular file is: as a file that may not be written.
-int refusalOfNoRegularFile(int errnoValue) {
-  return errnoValue == ELOOP || errnoValue == ENXIO ? EACCES : errnoValue;
 }
 
 bool hasWildcards(std::string_view component) {
@@ -96,13 +99,16 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
 
 HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
   int handle = -1;
+  const int flags = openFlags(access);
   Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, accessFlags(access) | kOpenFlags);
-    return handle < 0 ? errno : 0;
+    handle = openRetrying(atFolder, name, flags);
+    return handle < 0 ? openErrno(flags) : 0;
   });
   if (found.error != DosError::none) return {found.error, -1};
   struct stat facts;
   DosError admitted = admit(handle, access, facts);
+  if (admitted == DosError::none && ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    admitted = dosErrorOf(errno);
   if (admitted != DosError::none) {
     close(handle);
     return {admitted, -1};
@@ -127,70 +133,31 @@ DosError PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
 
 DosError PosixHostFiles::create(const DosPath& path) {
   int handle = -1;
+  const int flags = openFlags(Access::write);
   Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, O_WRONLY | kOpenFlags);
-    return handle < 0 ? errno : 0;
+    handle = openRetrying(atFolder, name, flags);
+    return handle < 0 ? openErrno(flags) : 0;
   });
-  if (found.error == DosError::fileNotFound) {
-    const Text& name = path.components.back();
-    handle =
-        found.folderHandle == AT_FDCWD
-            ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(),
-                           O_WRONLY | O_CREAT | kOpenFlags, 0666)
-            : openRetrying(found.folderHandle, name.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666);
-    if (handle < 0) return dosErrorOf(errno);
-    ::close(handle);
-    resolver_.noteCreated(path, found.folder, name);
-    return DosError::none;
-  }
+  if (found.error == DosError::fileNotFound) return createMissing(path, found);
   if (found.error != DosError::none) return found.error;
   DosError emptied = emptyExisting(handle);
   DosError closed = close(handle);
   return emptied != DosError::none ? emptied : closed;
 }
 
-HostOpen PosixHostFiles::createForWriting(const DosPath& path) {
-  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | kOpenFlags;
-  int handle = -1;
-  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, kFlags);
-    return handle < 0 ? refusalOfNoRegularFile(errno) : 0;
-  });
-  if (found.error == DosError::fileNotFound) {
-    handle = createMissing(found, path, kFlags | O_CREAT | O_EXCL);
-    if (handle < 0) return {dosErrorOf(errno), -1};
-    found.hostName = path.components.back();
-  } else if (found.error != DosError::none) {
-    return {found.error, -1};
-  }
-  struct stat facts;
-  DosError emptied = admit(handle, Access::write, facts);
-  if (emptied == DosError::none && facts.st_size != 0 && ::ftruncate(handle, 0) != 0)
-    emptied = dosErrorOf(errno);
-  if (emptied != DosError::none) {
-    close(handle);
-    return {emptied, -1};
-  }
-  return keepOpen(handle, facts, std::move(found.hostName));
-}
-
-// Creates the last component of `path` in the folder that the lookup found
-// it missing from, with the caller's spelling.
-int PosixHostFiles::createMissing(const Found& found, const DosPath& path, int flags) {
+// O_EXCL: a name that the lookup found missing is created as a new file or
+// not at all, never through a dangling link nor over whatever another
+// program put there meanwhile.
+DosError PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
   const Text& name = path.components.back();
+  const int flags = openFlags(Access::write) | O_CREAT | O_EXCL;
   int handle = found.folderHandle == AT_FDCWD
                    ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(), flags, 0666)
                    : openRetrying(found.folderHandle, name.c_str(), flags, 0666);
-  if (handle >= 0) resolver_.noteCreated(path, found.folder, name);
-  return handle;
-}
-
-HostOpen PosixHostFiles::keepOpen(int handle, const struct stat& facts, std::string hostName) {
-  OpenFile& file = openFile(handle);
-  file.position = 0;
-  file.mode = facts.st_mode;
-  file.hostName = std::move(hostName);
-  return {DosError::none, handle};
+  if (handle < 0) return dosErrorOf(errno);
+  ::close(handle);
+  resolver_.noteCreated(path, found.folder, name);
+  return DosError::none;
 }
 
 DosError PosixHostFiles::emptyExisting(int handle) {
@@ -332,7 +299,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
   struct stat facts;
   if (::fstatat(folder.folderHandle, name, &facts, 0) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
-  int handle = openRetrying(folder.folderHandle, name, O_RDONLY | kOpenFlags);
+  int handle = openRetrying(folder.folderHandle, name, openFlags(Access::read));
   if (handle >= 0) {
     bool locked = lockedByAnotherProgram(handle);
     ::close(handle);

@@ -1,12 +1,14 @@
 // The host layer on a POSIX file system.
 //
 // Names resolve through HostPathResolver. Opening an existing file costs one
-// open(), one fstat() (the read-only rule and the file's identity) and one
-// fcntl() (its lock) when the caller's or the upper-cased spelling exists and
-// the folder is known; creating, deleting and searching keep the resolver's
-// memory of the folders up to date, and a wildcard search leaves the index of
-// the folder it read for the lookups after it. Every handle is close-on-exec, so a
-// command the program runs never inherits the program's files.
+// open(), one fstat() (a regular file, the read-only rule and the file's
+// identity) and two fcntl() (its lock, and blocking transfers again after an
+// open that may not wait) when the caller's or the upper-cased spelling
+// exists and the folder is known; creating, deleting and searching keep the
+// resolver's memory of the folders up to date, and a wildcard search leaves
+// the index of the folder it read for the lookups after it. Every handle is
+// close-on-exec, so a command the program runs never inherits the program's
+// files.
 //
 // The layer keeps each handle's file position itself and reads and writes
 // at it (pread, pwrite): a seek costs no system call, and reading a record
@@ -32,12 +34,9 @@ class PosixHostFiles : public HostFiles {
   HostOpen open(const DosPath& path, Access access) override;
   // Creates a missing file with the caller's spelling; a file that exists in
   // any spelling the lookup finds is emptied, as DOS's create does, unless it
-  // is read-only or a folder (accessDenied) or another program locks it.
+  // is read-only, a link or no regular file (accessDenied) or another program
+  // locks it.
   DosError create(const DosPath& path) override;
-  // One lookup and one open: the probes do not follow a link at the last
-  // component, and a missing name is created exclusively (O_EXCL), which
-  // never follows a dangling link either.
-  HostOpen createForWriting(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
   DosError seek(int handle, std::uint64_t offset) override;
@@ -66,10 +65,9 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;  // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  DosError createMissing(const DosPath& path, const Found& found);
   DosError admit(int handle, Access access, struct stat& facts);
   DosError emptyExisting(int handle);
-  int createMissing(const Found& found, const DosPath& path, int flags);
-  HostOpen keepOpen(int handle, const struct stat& facts, std::string hostName);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
   OpenFile& openFile(int handle);
   std::uint64_t& positionOf(int handle) { return openFile(handle).position; }

@@ -4,7 +4,7 @@
 
 namespace kordu::runtime {
 
-void RedirectedOutput::printLine(std::string_view text) {
+void RedirectedOutput::addLine(std::string_view text) {
   // A line that may not fit behind the collected ones is started in an empty
   // buffer: a program ended while the buffer is written out then leaves
   // whole lines behind. Only a line longer than the buffer is written out in

@@ -22,7 +22,7 @@ class RedirectedOutput {
   // Adds `text` and CR LF; a CR or a LF in the text becomes CR LF and a NUL
   // is left out. The bytes go to the sink when the buffer is full or at
   // flush().
-  void printLine(std::string_view text);
+  void addLine(std::string_view text);
 
   // Hands everything collected to the sink, with the exit guard's signals
   // held back meanwhile, so that the guard never writes a piece twice.

@@ -7,10 +7,17 @@
 #include <array>
 #include <cstdlib>
 
+#include "runtime/base/write_all.h"
+
 namespace kordu::runtime {
 namespace {
 
 constexpr std::array<int, 3> kGuardedSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The program's only process-wide state. A signal handler cannot be handed
+// the run it interrupts, so what it must reach lives here: the bytes that put
+// the terminal right, the screen lines not yet written, and the terminal
+// modes to restore. Everything else a run owns is made where it starts.
 
 // Two copies, so that a signal arriving while one is rewritten finds the
 // other one whole.
@@ -33,7 +40,7 @@ std::atomic<bool> g_left{false};
 void writePendingOutput() {
   const char* data = g_pendingData.load();
   const std::atomic<std::size_t>* size = g_pendingSize.load();
-  if (data != nullptr && size != nullptr) writeFully(STDOUT_FILENO, {data, size->load()});
+  if (data != nullptr && size != nullptr) writeAll(STDOUT_FILENO, {data, size->load()});
 }
 
 void restoreModes() {
@@ -103,7 +110,7 @@ void leaveTerminal() {
   if (g_left.exchange(true)) return;
   writePendingOutput();
   const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];
-  writeFully(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
+  writeAll(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
   restoreModes();
 }
 
@@ -117,15 +124,6 @@ GuardedSignalsBlocked::GuardedSignalsBlocked() {
 
 GuardedSignalsBlocked::~GuardedSignalsBlocked() {
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
-
-void writeFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 }  // namespace kordu::runtime

@@ -57,8 +57,4 @@ class GuardedSignalsBlocked {
   sigset_t previous_;
 };
 
-// Writes all of `bytes` to `fd`, going on after interruptions; gives up
-// silently when the descriptor refuses them.
-void writeFully(int fd, std::string_view bytes);
-
 }  // namespace kordu::runtime
