@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "runtime/dos/dos_wildcard.h"
-#include "runtime/host/entry_facts_pipeline.h"
 
 namespace kordu::runtime {
 namespace {
@@ -260,8 +259,7 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
 
 // The reading indexes the folder's mixed-case names on the way, so that a
 // file that a command creates beside its listing is looked up without a
-// second reading of a large folder; the facts of the matching entries are
-// asked on helper threads meanwhile, and arrive in the order of the reading.
+// second reading of a large folder.
 DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const std::string& folder,
                                                  MatchKind kind) {
   DIR* listing = ::opendir(folder.c_str());
@@ -270,15 +268,15 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, const s
   DirectoryMatches matches;
   FolderIndex& index = resolver_.folderIndex();
   index.begin();
-  EntryFactsPipeline facts(::dirfd(listing), [&](std::string_view name, const struct stat* found) {
-    if (found != nullptr && shownAs(*found, kind)) addEntry(matches.entries, name, *found);
-  });
   while (const dirent* entry = ::readdir(listing)) {
     index.note(entry->d_name);
     std::optional<ShortNameFields> fields = shortNameOf(entry->d_name);
-    if (fields && wanted.matches(*fields)) facts.ask(entry->d_name);
+    if (!fields || !wanted.matches(*fields)) continue;
+    struct stat facts;
+    if (::fstatat(::dirfd(listing), entry->d_name, &facts, 0) != 0 || !shownAs(facts, kind))
+      continue;
+    addEntry(matches.entries, entry->d_name, facts);
   }
-  facts.finish();
   ::closedir(listing);
   index.end(folder);
   if (matches.entries.empty()) matches.error = DosError::fileNotFound;
