@@ -64,7 +64,7 @@ class FakeHostFiles : public runtime::HostFiles {
     matches.error = matchesError;
     if (matchesError != DosError::none) return matches;
     for (int number = 1; number <= entryCount; ++number) {
-      matches.entries.add(std::to_string(number) + ".msg", false, false, 190, 1797953400);
+      matches.entries.add(std::to_string(number) + ".msg", false, 190, 1797953400);
     }
     matches.entries.sortByDosName();
     return matches;

@@ -14,7 +14,6 @@ namespace {
 struct Added {
   std::string hostName;
   bool isDirectory;
-  bool readOnly;
   std::uint64_t size;
   std::int64_t modifiedSeconds;
 };
@@ -26,7 +25,7 @@ std::vector<Added> shuffledEntries(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::string name = std::to_string(i / 2 + 1) + (i % 2 == 0 ? ".msg" : ".MSG");
     entries.push_back(
-        Added{name, i % 7 == 0, i % 5 == 0, i * 3 + 1, static_cast<std::int64_t>(1'000'000 + i)});
+        Added{name, i % 7 == 0, i * 3 + 1, static_cast<std::int64_t>(1'000'000 + i)});
   }
   std::mt19937 random(42);
   std::shuffle(entries.begin(), entries.end(), random);
@@ -36,7 +35,7 @@ std::vector<Added> shuffledEntries(std::size_t count) {
 DirectoryEntryList listOf(const std::vector<Added>& entries) {
   DirectoryEntryList list;
   for (const Added& added : entries) {
-    list.add(added.hostName, added.isDirectory, added.readOnly, added.size, added.modifiedSeconds);
+    list.add(added.hostName, added.isDirectory, added.size, added.modifiedSeconds);
   }
   list.sortByDosName();
   return list;
@@ -52,7 +51,6 @@ void expectInDosOrder(const DirectoryEntryList& list, std::vector<Added> expecte
     SCOPED_TRACE(expected[at].hostName);
     EXPECT_EQ(entry.hostName, expected[at].hostName);
     EXPECT_EQ(entry.isDirectory, expected[at].isDirectory);
-    EXPECT_EQ(entry.readOnly, expected[at].readOnly);
     EXPECT_EQ(entry.size, expected[at].size);
     EXPECT_EQ(entry.modifiedSeconds, expected[at].modifiedSeconds);
     EXPECT_EQ(entry.extension, "MSG");
@@ -127,7 +125,7 @@ TEST(DirectoryEntryList, NamesAlikeInTheirFirstBytesKeepDosOrder) {
     std::shuffle(names.begin(), names.end(), random);
     DirectoryEntryList list;
     for (const std::string& name : names)
-      list.add(name, false, false, 0, 0);
+      list.add(name, false, 0, 0);
     list.sortByDosName();
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return dosNameBefore(a, b); });

@@ -132,7 +132,6 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   EXPECT_EQ(files.create(path("ro.txt")), DosError::accessDenied);
   DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
-  EXPECT_TRUE(matches.entries[0].readOnly);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_EQ(contentOf("ro.txt"), "kept");
@@ -318,7 +317,6 @@ TEST_F(HostFilesTest, EntriesCarryTheFactsTheListingShows) {
   EXPECT_EQ(message.extension, "MSG");
   EXPECT_EQ(message.size, 190u);
   EXPECT_FALSE(message.isDirectory);
-  EXPECT_FALSE(message.readOnly);
   auto modified = std::filesystem::last_write_time(dir / "2.Msg");
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::file_clock::to_sys(modified).time_since_epoch());

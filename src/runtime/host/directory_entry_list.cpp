@@ -8,7 +8,6 @@ namespace kordu::runtime {
 namespace {
 
 constexpr std::uint8_t kDirectoryFlag = 1;
-constexpr std::uint8_t kReadOnlyFlag = 2;
 
 // A name that fits 8.3 holds at most one dot and no blank, so splitting it
 // at its last dot gives the fields of its short form without their padding;
@@ -21,7 +20,6 @@ DirectoryEntry entryFrom(std::string_view hostName, std::uint8_t flags, std::uin
   entry.baseName = upperCase(hostName.substr(0, dot));
   if (dot != std::string_view::npos) entry.extension = upperCase(hostName.substr(dot + 1));
   entry.isDirectory = (flags & kDirectoryFlag) != 0;
-  entry.readOnly = (flags & kReadOnlyFlag) != 0;
   entry.size = size;
   entry.modifiedSeconds = modifiedSeconds;
   return entry;
@@ -121,10 +119,9 @@ DirectoryEntryList::DirectoryEntryList(DirectoryEntryList&&) noexcept = default;
 DirectoryEntryList& DirectoryEntryList::operator=(DirectoryEntryList&&) noexcept = default;
 DirectoryEntryList::~DirectoryEntryList() = default;
 
-void DirectoryEntryList::add(std::string_view hostName, bool isDirectory, bool readOnly,
-                             std::uint64_t size, std::int64_t modifiedSeconds) {
-  auto flags = static_cast<std::uint8_t>((isDirectory ? kDirectoryFlag : 0) |
-                                         (readOnly ? kReadOnlyFlag : 0));
+void DirectoryEntryList::add(std::string_view hostName, bool isDirectory, std::uint64_t size,
+                             std::int64_t modifiedSeconds) {
+  auto flags = static_cast<std::uint8_t>(isDirectory ? kDirectoryFlag : 0);
   std::size_t length = std::min<std::size_t>(hostName.size(), 255);
   packed_.push_back(Packed{dosOrderKey(hostName), size, modifiedSeconds,
                            static_cast<std::uint32_t>(names_.size()),

@@ -70,7 +70,6 @@ struct DirectoryEntry {
   Text baseName;   // upper-cased, without padding: "12"
   Text extension;  // upper-cased, without the dot: "MSG"
   bool isDirectory = false;
-  bool readOnly = false;
   std::uint64_t size = 0;
   std::int64_t modifiedSeconds = 0;  // seconds since the epoch
 };
@@ -112,7 +111,7 @@ class DirectoryEntryList {
   DirectoryEntryList& operator=(DirectoryEntryList&&) noexcept;
   ~DirectoryEntryList();
 
-  void add(std::string_view hostName, bool isDirectory, bool readOnly, std::uint64_t size,
+  void add(std::string_view hostName, bool isDirectory, std::uint64_t size,
            std::int64_t modifiedSeconds);
   // Puts the entries in DOS order: by upper-cased host name, then by host name.
   void sortByDosName();

@@ -72,8 +72,8 @@ bool shownAs(const struct stat& facts, MatchKind kind) {
 
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
-  entries.add(hostName, isDirectory, isReadOnly(facts.st_mode),
-              isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size), facts.st_mtim.tv_sec);
+  entries.add(hostName, isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size),
+              facts.st_mtim.tv_sec);
 }
 
 }  // namespace
