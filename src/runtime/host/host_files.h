@@ -8,6 +8,7 @@
 // the seam where tests inject host faults.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -156,6 +157,11 @@ struct DirectoryMatches {
   DirectoryEntryList entries;  // sorted by upper-cased name
 };
 
+struct HostFolderLock {
+  DosError error = DosError::none;
+  int handle = -1;  // for releaseFolderLock(); -1 when no lock is held
+};
+
 struct HostPath {
   DosError error = DosError::none;
   std::string path;  // "/fido/netmail/12.msg"
@@ -201,6 +207,21 @@ class HostFiles {
   // the checks and errors of remove(), judged on what the opening learned of
   // the file rather than by finding it again. The handle stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
+  // Takes an exclusive lock on the folder that holds the last component of
+  // `path` (the folder that open() looks that component up in), waiting up
+  // to `patience` while another program holds it. The lock is on the folder
+  // itself, so no file is made in it; the program holds it until
+  // releaseFolderLock() or its end, and a command it runs does not inherit
+  // it. sharingViolation when the lock stayed held all along; any other
+  // error (pathNotFound for a missing folder) when the folder cannot be
+  // opened or locked at all. No lock is held after an error. A layer that
+  // cannot lock folders holds none and says so (accessDenied).
+  virtual HostFolderLock lockFolderOf(const DosPath& /*path*/,
+                                      std::chrono::milliseconds /*patience*/) {
+    return {DosError::accessDenied, -1};
+  }
+  // Gives up the lock that lockFolderOf() gave as `handle`.
+  virtual void releaseFolderLock(int /*handle*/) {}
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;
   // Forgets what the layer remembers of folders within a run; called after

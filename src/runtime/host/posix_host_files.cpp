@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "runtime/dos/dos_wildcard.h"
+#include "runtime/host/exclusive_folder_lock.h"
 
 namespace kordu::runtime {
 namespace {
@@ -325,6 +326,22 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
   if (unlinked != 0) return dosErrorOf(errno);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
+}
+
+// The folder is opened afresh through the resolver's descriptor of it, so
+// that the lock is on the folder that the run's names resolve to, and stays
+// with the run when the resolver forgets its folders after a command.
+HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
+                                            std::chrono::milliseconds patience) {
+  HostLookup folder = resolver_.resolveFolder(path);
+  if (folder.error != DosError::none) return {folder.error, -1};
+  if (folder.folderHandle == AT_FDCWD)
+    return lockFolderExclusively(AT_FDCWD, folder.hostPath.c_str(), patience);
+  return lockFolderExclusively(folder.folderHandle, ".", patience);
+}
+
+void PosixHostFiles::releaseFolderLock(int handle) {
+  if (handle >= 0) ::close(handle);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {

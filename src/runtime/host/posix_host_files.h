@@ -46,6 +46,8 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
   DosError removeOpened(const DosPath& path, int handle) override;
+  HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
+  void releaseFolderLock(int handle) override;
   HostPath resolve(const DosPath& path) override;
   void forgetResolvedNames() override;
   std::string currentDirectory() override;
