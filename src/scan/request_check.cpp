@@ -6,6 +6,7 @@
 #include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
+#include "runtime/screen/terminal_guard.h"
 
 namespace kordu::scan {
 namespace {
@@ -56,7 +57,10 @@ void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
 // request check marks its stretch, not each step.
 
 // The marker is written back before the request is counted and listed, so a
-// message that could not be marked never reaches the processed list.
+// message that could not be marked never reaches the processed list. A
+// signal that ends the program is held back from the write-back until the
+// list line is written, so that no request is left marked and unlisted: a
+// later scan would delete it as processed before the Areafix manager saw it.
 void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecord& header) {
   const Text& messageFileName = currentEntry(scan);
   markStep(run, Step::entryMarkRequest);
@@ -64,11 +68,14 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
   run.screen.printLine(
       runtime::joinTexts({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"}));
   run.channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
-  run.channels.putRecord(kMessageChannel, 1);
-  scan.MarkedThisRun.insert(messageFileName);
-  scan.UpdatedCount += 1;
-  formats::addProcessedName(run.channels, common::kListAppendChannel, scan.MessageDirectory,
-                            messageFileName);
+  {
+    runtime::GuardedSignalsHeld untilListed;
+    run.channels.putRecord(kMessageChannel, 1);
+    scan.MarkedThisRun.insert(messageFileName);
+    scan.UpdatedCount += 1;
+    formats::addProcessedName(run.channels, common::kListAppendChannel, scan.MessageDirectory,
+                              messageFileName);
+  }
   run.channels.closeChannel(kMessageChannel);
 }
 
