@@ -16,20 +16,10 @@
 
 #include "support/netmail_fixture.h"
 #include "support/seeded_rounds.h"
+#include "support/signal_names.h"
 
 namespace kordu::testing {
 namespace {
-
-std::string signalName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    default:
-      return "SIGHUP";
-  }
-}
 
 constexpr std::size_t kAttributeOffset = 186;
 
