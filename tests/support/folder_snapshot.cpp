@@ -1,6 +1,8 @@
 #include "support/folder_snapshot.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "support/files.h"
 
@@ -32,6 +34,35 @@ FolderFacts factsOf(const std::filesystem::path& folder) {
     }
   }
   return facts;
+}
+
+namespace {
+
+std::string describeFile(const FolderSnapshot& folder, const std::string& name) {
+  auto file = folder.find(name);
+  if (file == folder.end()) return "missing";
+  const std::string& bytes = file->second;
+  std::string text = std::to_string(bytes.size()) + " bytes";
+  if (bytes.size() > 186) text += ", byte 186 = " + std::to_string(std::uint8_t(bytes[186]));
+  return text;
+}
+
+}  // namespace
+
+std::string snapshotDifferences(const FolderSnapshot& actual, const FolderSnapshot& expected) {
+  std::set<std::string> names;
+  for (const auto* folder : {&actual, &expected}) {
+    for (const auto& entry : *folder)
+      names.insert(entry.first);
+  }
+  std::string text;
+  for (const std::string& name : names) {
+    auto got = actual.find(name), want = expected.find(name);
+    if (got != actual.end() && want != expected.end() && got->second == want->second) continue;
+    text += "  " + name + ": " + describeFile(actual, name) + ", expected " +
+            describeFile(expected, name) + "\n";
+  }
+  return text;
 }
 
 std::string markedCopy(const std::string& before) {

@@ -12,6 +12,11 @@ namespace kordu::testing {
 using FolderSnapshot = std::map<std::string, std::string>;
 FolderSnapshot snapshotOf(const std::filesystem::path& folder);
 
+// A short account of each name whose file differs between two snapshots,
+// one line each ("  12.msg: 190 bytes, byte 186 = 2, expected missing"), for
+// a failure message that can be read; empty when they are the same.
+std::string snapshotDifferences(const FolderSnapshot& actual, const FolderSnapshot& expected);
+
 // Every entry of the folder by name, with what a change to it would show in:
 // its kind, its permission bits and its bytes; a symbolic link as its target,
 // not followed.
