@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -256,6 +257,75 @@ TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
   EXPECT_FALSE(anotherProcessCanLock(dir / "mine.msg"));
   files.close(third.handle);
   EXPECT_TRUE(anotherProcessCanLock(dir / "mine.msg"));
+}
+
+// Whether another process could lock the folder now, as another run does.
+bool anotherProcessCanLockFolder(const std::filesystem::path& folder) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::_exit(handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock is on the folder that holds the name's last component, found
+// whatever the name's case; it adds nothing to the folder, a command the
+// program starts does not inherit it, and a second taker meets it.
+TEST_F(HostFilesTest, FolderLockHoldsOffEveryOtherTaker) {
+  std::filesystem::create_directory(dir / "netmail");
+  int descriptors = openDescriptorCount();
+  HostFolderLock lock = files.lockFolderOf(path("NETMAIL\\marked.dat"), std::chrono::seconds(0));
+  ASSERT_EQ(lock.error, DosError::none);
+  EXPECT_NE(::fcntl(lock.handle, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_FALSE(anotherProcessCanLockFolder(dir / "netmail"));
+  HostFolderLock second = files.lockFolderOf(path("netmail\\msg.txt"), std::chrono::seconds(0));
+  EXPECT_EQ(second.error, DosError::sharingViolation);
+  EXPECT_EQ(second.handle, -1);
+  EXPECT_EQ(fileNames(dir / "netmail"), std::vector<std::string>{});
+  files.releaseFolderLock(lock.handle);
+  EXPECT_TRUE(anotherProcessCanLockFolder(dir / "netmail"));
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+}
+
+// A lock that another process lets go of while the layer waits is taken.
+TEST_F(HostFilesTest, FolderLockWaitsForAnotherTaker) {
+  std::filesystem::create_directory(dir / "netmail");
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open((dir / "netmail").c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(handle, LOCK_EX);
+    char ready = 'x';
+    if (::write(held[1], &ready, 1) != 1) ::_exit(1);
+    ::usleep(200'000);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(held[0], &ready, 1), 1);
+  HostFolderLock lock = files.lockFolderOf(path("netmail\\marked.dat"), std::chrono::seconds(30));
+  EXPECT_EQ(lock.error, DosError::none);
+  files.releaseFolderLock(lock.handle);
+  ::waitpid(child, nullptr, 0);
+  ::close(held[0]);
+  ::close(held[1]);
+}
+
+// A folder that cannot be had is not locked, and the error says why.
+TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
+  writeFile(dir / "plain", "x");
+  int descriptors = openDescriptorCount();
+  for (const char* name :
+       {"nowhere\\marked.dat", "plain\\marked.dat", "nowhere\\sub\\marked.dat"}) {
+    SCOPED_TRACE(name);
+    HostFolderLock lock = files.lockFolderOf(path(name), std::chrono::seconds(0));
+    EXPECT_EQ(lock.error, DosError::pathNotFound);
+    EXPECT_EQ(lock.handle, -1);
+  }
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
 }
 
 TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {

@@ -5,6 +5,7 @@
 namespace kordu::runtime {
 
 bool FolderLock::take(const DosPath& path) {
+  release();
   HostFolderLock lock = host_.lockFolderOf(path, kFolderLockPatience);
   if (lock.error == DosError::sharingViolation) return false;
   if (lock.error == DosError::none) handle_ = lock.handle;

@@ -30,7 +30,8 @@ class FolderLock {
   // Takes the lock on the folder that holds the last component of `path`,
   // waiting up to kFolderLockPatience while another run holds it; false when
   // it stayed held. A folder that cannot be opened or locked gets no lock,
-  // and take() is true: the run goes on as it would without the lock.
+  // and take() is true: the run goes on as it would without the lock. A lock
+  // taken before is let go first.
   bool take(const DosPath& path);
   // Lets go of the lock, if held; nothing otherwise.
   void release();
