@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "support/folder_snapshot.h"
 #include "support/message_builder.h"
@@ -65,8 +66,9 @@ FolderSnapshot snapshotOfState(const FolderState& state) {
 
 class ConcurrentRuns : public TempDirTest {
  protected:
-  // Starts both runs at once in `runFolder` and waits for both; their
-  // outputs.
+  // Starts the runs at once in `runFolder` and waits for all of them; their
+  // outputs. Each is read all along, so that a run never waits for the test
+  // in a write while it holds the folder.
   static std::vector<std::string> runTogether(const std::filesystem::path& runFolder,
                                               const std::vector<Tail>& tails) {
     std::vector<std::unique_ptr<RunningProgram>> programs;
@@ -74,9 +76,14 @@ class ConcurrentRuns : public TempDirTest {
       programs.push_back(std::make_unique<RunningProgram>(
           ProgramRun{.arguments = tail, .workingDirectory = runFolder}));
     }
+    std::vector<ProgramResult> results(programs.size());
+    std::vector<std::thread> readers;
+    for (std::size_t i = 0; i < programs.size(); ++i)
+      readers.emplace_back([&, i] { results[i] = programs[i]->finish(); });
+    for (std::thread& reader : readers)
+      reader.join();
     std::vector<std::string> outputs;
-    for (auto& program : programs) {
-      ProgramResult result = program->finish();
+    for (const ProgramResult& result : results) {
       EXPECT_EQ(result.exitStatus, 0);
       outputs.push_back(result.output);
     }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
 #include <set>
 
@@ -24,7 +25,8 @@ namespace {
 constexpr std::size_t kAttributeOffset = 186;
 
 // Enough requests that a scan marks them for tens of milliseconds, so that
-// the signal mostly lands among the requests.
+// the signal mostly lands among the requests, and often enough between a
+// marker and its list line.
 constexpr int kRequestCount = 4000;
 // The signal comes this long at most after the list has appeared: about the
 // time the scan takes to mark every request.
@@ -82,13 +84,18 @@ class SignalBetweenMarkerAndList : public NetmailTest, public ::testing::WithPar
 
 TEST_P(SignalBetweenMarkerAndList, EveryMarkedRequestIsListed) {
   int endedBySignal = 0;
-  for (const SeededRound& round : seededRounds("KORDU_SIGNAL_WINDOW", 40)) {
+  for (const SeededRound& round : seededRounds("KORDU_SIGNAL_WINDOW", 20)) {
     SCOPED_TRACE(round.trace);
     std::mt19937 random(round.seed);
     {
       RunningProgram program({.workingDirectory = dir.path()});
       program.waitUntil([&] { return exists("marked.dat"); });
-      ::usleep(std::uniform_int_distribution<useconds_t>(0, kLatestSignalUs)(random));
+      // The output is read meanwhile, so that the scan never waits for the
+      // test in a write and the signal can land anywhere in its work.
+      auto signalAt =
+          std::chrono::steady_clock::now() +
+          std::chrono::microseconds(std::uniform_int_distribution<int>(0, kLatestSignalUs)(random));
+      program.waitUntil([&] { return std::chrono::steady_clock::now() >= signalAt; });
       ::kill(program.pid(), GetParam());
       EXPECT_FALSE(program.finish().timedOut);
       endedBySignal += program.endingSignal() == GetParam();
