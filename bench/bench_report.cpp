@@ -3,30 +3,59 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 
 namespace kordu::bench {
 namespace {
 
-constexpr double kRatioToReference = 1.5;
+constexpr double kRatioAtSmallSizes = 1.2;  // at 10 and 100 messages
+constexpr double kRatioAtLargeSizes = 1.1;  // at 10,000 and 100,000 messages
+constexpr double kAllocationsPerMessage = 0.05;
+constexpr double kSystemCallMargin = 0.3;
+constexpr int kCountsJudgedFrom = 10000;  // below, a run's start outweighs its messages
 constexpr double kPerMessageGrowth = 1.3;
-constexpr long kPeakLimitKiB = 8 * 1024;
-constexpr double kPeakGrowth = 1.10;  // "not growing": within 10 % of the smallest size's peak
+constexpr long kPeakLimitKiB = 4 * 1024;
+constexpr double kPeakGrowth = 1.10;  // "flat": within 10 % of the smallest size's peak
 constexpr double kTerminalRatio = 2.0;
 
 struct VariantRow {
   Variant variant;
   const char* label;
-  std::optional<Variant> comparedWith;
-  const char* comparison;
 };
 
 constexpr VariantRow kRows[] = {
-    {Variant::korduScan, "kordu scan, redirected", Variant::referenceScan, "reference scan"},
-    {Variant::referenceScan, "reference scan", std::nullopt, ""},
-    {Variant::korduKill, "kordu KILL", Variant::referenceKill, "reference KILL"},
-    {Variant::referenceKill, "reference KILL", std::nullopt, ""},
-    {Variant::korduScanTerminal, "kordu scan, terminal", Variant::korduScan, "redirected scan"},
+    {Variant::korduScan, "kordu scan, redirected"},
+    {Variant::fullScan, "full reference scan"},
+    {Variant::minimalScan, "minimal reference scan"},
+    {Variant::korduKill, "kordu KILL"},
+    {Variant::fullKill, "full reference KILL"},
+    {Variant::minimalKill, "minimal reference KILL"},
+    {Variant::korduScanTerminal, "kordu scan, terminal"},
+    {Variant::commandListing, "kordu-command dir alone"},
 };
+
+// What a row's ratio column shows: kordu's time over a reference's, or the terminal
+// scan's over the redirected one's.
+struct Comparison {
+  Variant top;
+  Variant bottom;
+  const char* label;
+};
+
+std::optional<Comparison> comparisonFor(Variant variant) {
+  switch (variant) {
+    case Variant::fullScan:
+    case Variant::minimalScan:
+      return Comparison{Variant::korduScan, variant, "kordu /"};
+    case Variant::fullKill:
+    case Variant::minimalKill:
+      return Comparison{Variant::korduKill, variant, "kordu /"};
+    case Variant::korduScanTerminal:
+      return Comparison{variant, Variant::korduScan, "/ redirected"};
+    default:
+      return std::nullopt;
+  }
+}
 
 const std::vector<RunOutcome>* runsOf(const SizeResults& results, Variant variant) {
   auto found = results.runs.find(variant);
@@ -44,20 +73,59 @@ double microsecondsPerMessage(const SizeResults& results, Variant variant) {
   return medianSeconds(*runsOf(results, variant)) * 1e6 / results.inbox.messages;
 }
 
+const char* labelOf(Variant variant) {
+  for (const VariantRow& row : kRows) {
+    if (row.variant == variant) return row.label;
+  }
+  return "";
+}
+
 void printRow(const SizeResults& results, const VariantRow& row) {
   const auto* runs = runsOf(results, row.variant);
   if (runs == nullptr) return;
-  std::printf("  %-24s %10.1f %9.1f %9ld", row.label, medianSeconds(*runs) * 1e3,
+  std::printf("  %-26s %10.1f %9.2f %9ld", row.label, medianSeconds(*runs) * 1e3,
               microsecondsPerMessage(results, row.variant), peakResidentKiB(*runs));
-  std::optional<double> factor =
-      row.comparedWith ? ratio(results, row.variant, *row.comparedWith) : std::nullopt;
-  if (factor) std::printf("   %5.2f x %s", *factor, row.comparison);
+  if (auto comparison = comparisonFor(row.variant)) {
+    if (auto factor = ratio(results, comparison->top, comparison->bottom)) {
+      std::printf("   %s %5.2f x", comparison->label, *factor);
+    }
+  }
   std::printf("\n");
 }
 
-void verdict(const std::string& target, double value, double limit, const char* unit) {
-  std::printf("  %-58s %9.2f%s  %s\n", target.c_str(), value, unit,
-              value <= limit ? "met" : "MISSED");
+std::optional<double> perMessage(const SizeResults& results, Variant variant,
+                                 std::optional<long> RunCounts::*count) {
+  auto found = results.counts.find(variant);
+  if (found == results.counts.end() || !(found->second.*count)) return std::nullopt;
+  return static_cast<double>(*(found->second.*count)) / results.inbox.messages;
+}
+
+void printCount(std::optional<double> value, int width, int decimals) {
+  if (value) {
+    std::printf(" %*.*f", width, decimals, *value);
+  } else {
+    std::printf(" %*s", width, "-");
+  }
+}
+
+void printCounts(const SizeResults& results) {
+  if (results.counts.empty()) return;
+  std::printf("  %-26s %12s %12s %12s\n", "per message", "system calls", "allocations",
+              "instructions");
+  for (const auto& [variant, counts] : results.counts) {
+    std::printf("  %-26s", labelOf(variant));
+    printCount(perMessage(results, variant, &RunCounts::systemCalls), 12, 2);
+    printCount(perMessage(results, variant, &RunCounts::allocations), 12, 4);
+    printCount(perMessage(results, variant, &RunCounts::instructions), 12, 0);
+    std::printf("\n");
+  }
+  std::printf(
+      "  (system calls: the program and the processes it starts; allocations and\n"
+      "   instructions: the program's own process; one counting run each)\n");
+}
+
+void verdict(const std::string& target, double value, bool met, const char* unit) {
+  std::printf("  %-62s %9.2f%s  %s\n", target.c_str(), value, unit, met ? "met" : "MISSED");
 }
 
 const SizeResults* sizeOf(const std::vector<SizeResults>& sizes, int messages) {
@@ -70,32 +138,54 @@ const SizeResults* sizeOf(const std::vector<SizeResults>& sizes, int messages) {
 void judgeRatios(const std::vector<SizeResults>& sizes) {
   for (const auto& results : sizes) {
     int messages = results.inbox.messages;
-    std::string at = " at " + std::to_string(messages);
-    if (messages >= 10000) {
-      if (auto factor = ratio(results, Variant::korduScan, Variant::referenceScan)) {
-        verdict("scan time / reference (at most 1.5)" + at, *factor, kRatioToReference, " x");
-      }
-      if (auto factor = ratio(results, Variant::korduKill, Variant::referenceKill)) {
-        verdict("KILL time / reference (at most 1.5)" + at, *factor, kRatioToReference, " x");
-      }
+    double limit = 0;
+    if (messages == 10 || messages == 100) limit = kRatioAtSmallSizes;
+    if (messages == 10000 || messages == 100000) limit = kRatioAtLargeSizes;
+    if (limit == 0) continue;
+    char bound[64];
+    std::snprintf(bound, sizeof bound, " (at most %.1f) at %d", limit, messages);
+    if (auto factor = ratio(results, Variant::korduScan, Variant::fullScan)) {
+      verdict(std::string("scan time / full reference") + bound, *factor, *factor <= limit, " x");
     }
-    if (auto factor = ratio(results, Variant::korduScanTerminal, Variant::korduScan)) {
-      verdict("terminal scan / redirected scan (at most 2)" + at, *factor, kTerminalRatio, " x");
+    if (auto factor = ratio(results, Variant::korduKill, Variant::fullKill)) {
+      verdict(std::string("KILL time / full reference") + bound, *factor, *factor <= limit, " x");
+    }
+  }
+}
+
+void judgeCounts(const std::vector<SizeResults>& sizes) {
+  for (const auto& results : sizes) {
+    if (results.inbox.messages < kCountsJudgedFrom) continue;
+    std::string at = " at " + std::to_string(results.inbox.messages);
+    if (auto allocations = perMessage(results, Variant::korduScan, &RunCounts::allocations)) {
+      verdict("scan heap allocations per message (below 0.05)" + at, *allocations,
+              *allocations < kAllocationsPerMessage, "");
+    }
+    for (auto [kordu, full, mode] : {std::tuple{Variant::korduScan, Variant::fullScan, "scan"},
+                                     std::tuple{Variant::korduKill, Variant::fullKill, "KILL"}}) {
+      auto own = perMessage(results, kordu, &RunCounts::systemCalls);
+      auto reference = perMessage(results, full, &RunCounts::systemCalls);
+      if (!own || !reference) continue;
+      verdict(std::string(mode) + " system calls per message - full reference's (at most 0.3)" + at,
+              *own - *reference, *own - *reference <= kSystemCallMargin, "");
     }
   }
 }
 
 void judgePerMessageGrowth(const std::vector<SizeResults>& sizes) {
   const SizeResults* small = sizeOf(sizes, 1000);
-  const SizeResults* large = sizeOf(sizes, 100000);
-  if (small == nullptr || large == nullptr) return;
-  for (Variant variant : {Variant::korduScan, Variant::korduKill}) {
-    if (runsOf(*small, variant) == nullptr || runsOf(*large, variant) == nullptr) continue;
-    double growth =
-        microsecondsPerMessage(*large, variant) / microsecondsPerMessage(*small, variant);
-    verdict(std::string(variant == Variant::korduScan ? "scan" : "KILL") +
-                " us/message at 100000 / at 1000 (at most 1.3)",
-            growth, kPerMessageGrowth, " x");
+  if (small == nullptr) return;
+  for (int messages : {10000, 100000}) {
+    const SizeResults* large = sizeOf(sizes, messages);
+    if (large == nullptr) continue;
+    for (Variant variant : {Variant::korduScan, Variant::korduKill}) {
+      if (runsOf(*small, variant) == nullptr || runsOf(*large, variant) == nullptr) continue;
+      double growth =
+          microsecondsPerMessage(*large, variant) / microsecondsPerMessage(*small, variant);
+      verdict(std::string(variant == Variant::korduScan ? "scan" : "KILL") + " us/message at " +
+                  std::to_string(messages) + " / at 1000 (at most 1.3)",
+              growth, growth <= kPerMessageGrowth, " x");
+    }
   }
 }
 
@@ -110,15 +200,42 @@ void judgeMemory(const std::vector<SizeResults>& sizes) {
     }
     if (peak == 0) continue;
     verdict(
-        "kordu peak resident memory, MiB (below 8) at " + std::to_string(results.inbox.messages),
-        peak / 1024.0, kPeakLimitKiB / 1024.0 - 1e-9, "");
+        "kordu peak resident memory, MiB (below 4) at " + std::to_string(results.inbox.messages),
+        peak / 1024.0, peak < kPeakLimitKiB, "");
     if (smallest == 0) smallest = peak;
     largest = peak;
   }
   if (sizes.size() > 1 && smallest > 0) {
-    verdict("kordu peak, largest size / smallest size (at most 1.10)",
-            static_cast<double>(largest) / smallest, kPeakGrowth, " x");
+    double growth = static_cast<double>(largest) / smallest;
+    verdict("kordu peak, largest size / smallest size (at most 1.10)", growth,
+            growth <= kPeakGrowth, " x");
   }
+}
+
+void judgeTerminal(const std::vector<SizeResults>& sizes) {
+  for (const auto& results : sizes) {
+    if (auto factor = ratio(results, Variant::korduScanTerminal, Variant::korduScan)) {
+      verdict("terminal scan / redirected scan (at most 2) at " +
+                  std::to_string(results.inbox.messages),
+              *factor, *factor <= kTerminalRatio, " x");
+    }
+  }
+}
+
+void printListingFigure(const std::vector<SizeResults>& sizes) {
+  const SizeResults* largest = nullptr;
+  for (const auto& results : sizes) {
+    if (runsOf(results, Variant::commandListing) != nullptr &&
+        (largest == nullptr || results.inbox.messages > largest->inbox.messages)) {
+      largest = &results;
+    }
+  }
+  if (largest == nullptr) return;
+  std::printf(
+      "  %-62s %9.1f ms  (figure)\n",
+      ("kordu-command alone, listing " + std::to_string(largest->inbox.messages) + " messages")
+          .c_str(),
+      medianSeconds(*runsOf(*largest, Variant::commandListing)) * 1e3);
 }
 
 }  // namespace
@@ -145,16 +262,20 @@ void printSizeTable(const SizeResults& results) {
   std::printf("\n%d messages (%d new requests, %d already marked, %d other files), %d round%s\n",
               inbox.messages, inbox.newRequests, inbox.markedRequests, inbox.otherFiles,
               results.rounds, results.rounds == 1 ? "" : "s");
-  std::printf("  %-24s %10s %9s %9s   %s\n", "run", "median ms", "us/msg", "peak KiB", "ratio");
+  std::printf("  %-26s %10s %9s %9s   %s\n", "run", "median ms", "us/msg", "peak KiB", "ratio");
   for (const VariantRow& row : kRows)
     printRow(results, row);
+  printCounts(results);
 }
 
 void printTargets(const std::vector<SizeResults>& sizes) {
-  std::printf("\nTargets (medians of the interleaved rounds):\n");
+  std::printf("\nTargets (medians of the interleaved rounds; counts from the counting runs):\n");
   judgeRatios(sizes);
+  judgeCounts(sizes);
   judgePerMessageGrowth(sizes);
   judgeMemory(sizes);
+  judgeTerminal(sizes);
+  printListingFigure(sizes);
 }
 
 }  // namespace kordu::bench

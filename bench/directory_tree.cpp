@@ -85,6 +85,24 @@ class DifferenceList {
   std::vector<std::string> lines_;
 };
 
+std::string readWholeFile(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) failSystem("open " + path);
+  return readAll(fd.get());
+}
+
+// The line of `bytes` around `offset`, with its line ends made visible.
+std::string lineAround(const std::string& bytes, std::size_t offset) {
+  std::size_t start = bytes.rfind('\n', offset == 0 ? 0 : offset - 1);
+  start = start == std::string::npos || offset == 0 ? 0 : start + 1;
+  std::size_t end = std::min(bytes.find('\n', offset), bytes.size());
+  std::string shown;
+  for (char c : bytes.substr(start, std::min(end + 1, bytes.size()) - start)) {
+    shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  }
+  return "\"" + shown + "\"";
+}
+
 }  // namespace
 
 void copyDirectory(const std::string& from, const std::string& to) {
@@ -119,6 +137,19 @@ std::vector<std::string> compareDirectories(const std::string& left, const std::
     }
   }
   return differences.take();
+}
+
+std::string compareFileBytes(const std::string& left, const std::string& right) {
+  std::string leftBytes = readWholeFile(left);
+  std::string rightBytes = readWholeFile(right);
+  if (leftBytes == rightBytes) return {};
+  auto mismatch =
+      std::mismatch(leftBytes.begin(), leftBytes.end(), rightBytes.begin(), rightBytes.end());
+  auto offset = static_cast<std::size_t>(mismatch.first - leftBytes.begin());
+  return left + " and " + right + ": " + std::to_string(leftBytes.size()) + " and " +
+         std::to_string(rightBytes.size()) + " bytes, first difference at offset " +
+         std::to_string(offset) + "\n    " + lineAround(leftBytes, offset) + "\n    " +
+         lineAround(rightBytes, offset);
 }
 
 void removeTree(const std::string& path) {

@@ -19,6 +19,11 @@ void copyDirectory(const std::string& from, const std::string& to);
 std::vector<std::string> compareDirectories(const std::string& left, const std::string& right,
                                             std::size_t limit = 10);
 
+// The difference between the bytes of two files (a program's standard output): their
+// sizes, the first differing offset and the line that holds it on each side, with
+// CR and LF shown as \r and \n. Empty when both hold the same bytes.
+std::string compareFileBytes(const std::string& left, const std::string& right);
+
 // Removes `path` and everything in it; nothing happens when it does not exist.
 void removeTree(const std::string& path);
 

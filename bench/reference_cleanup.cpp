@@ -128,7 +128,7 @@ class Cleanup {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) failSystem("fstat " + name);
     if (!S_ISREG(status.st_mode)) throw UnsupportedInput("listed name is no file: " + name);
-    MessageHeader header = readHeader(fd.get());
+    MessageHeader header = preadHeader(fd.get());
     fd.reset();
     if (!isRequest(header) || !carriesMarker(header)) return true;
     if ((status.st_mode & 0222) == 0) return false;  // kordu refuses to delete it

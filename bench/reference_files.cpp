@@ -71,18 +71,6 @@ void forEachEntry(int directoryFd, const std::function<void(const char* name)>& 
   }
 }
 
-MessageHeader readHeader(int fd) {
-  MessageHeader header;
-  std::size_t have = 0;
-  while (have < kHeaderLength) {
-    ssize_t got = ::read(fd, header.bytes + have, kHeaderLength - have);
-    if (got < 0) failSystem("read header");
-    if (got == 0) break;
-    have += static_cast<std::size_t>(got);
-  }
-  return header;
-}
-
 std::string readAll(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) failSystem("fstat");
@@ -96,6 +84,26 @@ std::string readAll(int fd) {
   }
   data.resize(have);
   return data;
+}
+
+// A regular file gives fewer bytes than asked only at its end.
+MessageHeader preadHeader(int fd) {
+  MessageHeader header;
+  if (::pread(fd, header.bytes, kHeaderLength, 0) < 0) failSystem("read header");
+  return header;
+}
+
+void requireUnlocked(int fd, short lockType, const std::string& name) {
+  struct flock lock {};
+  lock.l_type = lockType;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_GETLK, &lock) != 0) failSystem("lock test " + name);
+  if (lock.l_type != F_UNLCK)
+    throw UnsupportedInput("a lock that another program holds on " + name);
+}
+
+bool isReadOnly(const struct stat& status) {
+  return (status.st_mode & 0222) == 0;
 }
 
 }  // namespace kordu::bench

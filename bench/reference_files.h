@@ -2,6 +2,8 @@
 // kernel allows it, so that the reference counts no work that kordu does not need.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 
@@ -39,11 +41,19 @@ FileDescriptor openDirectory(const std::string& path);
 // batches (getdents64 with a 256 KiB buffer) from its start.
 void forEachEntry(int directoryFd, const std::function<void(const char* name)>& visit);
 
-// Reads the header with one read (more only when the kernel returns it short),
-// zero-filled behind the end of a short file.
-MessageHeader readHeader(int fd);
-
 // Reads the whole file: one read of the size that fstat gives.
 std::string readAll(int fd);
+
+// The header with one pread at offset 0, zero-filled behind the end of a short file.
+// The file must be a regular one, which gives fewer bytes than asked only at its end.
+MessageHeader preadHeader(int fd);
+
+// kordu's lock question on an opened file, one fcntl(F_GETLK) for a lock of
+// `lockType` (F_RDLCK to read, F_WRLCK to write or delete). A lock that another
+// program holds is not modelled: UnsupportedInput naming `name`.
+void requireUnlocked(int fd, short lockType, const std::string& name);
+
+// kordu's read-only rule: no write permission bit at all, also for root.
+bool isReadOnly(const struct stat& status);
 
 }  // namespace kordu::bench

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace kordu::bench {
 namespace {
@@ -49,23 +50,49 @@ bool carriesMarker(const MessageHeader& header) {
 }
 
 std::vector<std::string> listLines(std::string_view data) {
-  data = data.substr(0, data.find(kEndOfData));
   std::vector<std::string> lines;
+  forEachLine(data, [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
+void forEachLine(std::string_view data, const std::function<void(std::string_view line)>& visit) {
+  data = data.substr(0, data.find(kEndOfData));
+  std::string withoutNuls;
   std::size_t at = 0;
   while (at < data.size()) {
-    std::string line;
-    bool afterLineFeed = false;
-    for (; at < data.size(); ++at) {
-      char c = data[at];
-      if (c == '\r' && !afterLineFeed) break;
-      afterLineFeed = c == '\n';
-      if (c != '\0') line += c;
-    }
+    std::size_t start = at;
+    std::size_t end = data.find('\r', start);
+    // A CR right after a LF inside the line does not end it.
+    while (end != std::string_view::npos && end > start && data[end - 1] == '\n')
+      end = data.find('\r', end + 1);
+    if (end == std::string_view::npos) end = data.size();
+    std::string_view line = data.substr(start, end - start);
+    at = end;
     if (at < data.size()) ++at;  // the CR
     if (at < data.size() && data[at] == '\n') ++at;
-    lines.push_back(std::move(line));
+    if (line.find('\0') == std::string_view::npos) {
+      visit(line);
+      continue;
+    }
+    withoutNuls.clear();
+    std::copy_if(line.begin(), line.end(), std::back_inserter(withoutNuls),
+                 [](char c) { return c != '\0'; });
+    visit(withoutNuls);
   }
-  return lines;
+}
+
+ListingJudgement judgeListingLine(std::string_view line) {
+  constexpr std::size_t kNameColumns = 8;
+  std::string_view columns = line.substr(0, std::min(line.size(), kNameColumns));
+  if (columns.empty()) return {};
+  if (columns[0] == '%') return {ListingLine::failure, {}};
+  if (columns[0] < '1' || columns[0] > '9') return {};
+  if (columns.find('%') != std::string_view::npos) return {ListingLine::failure, {}};
+  std::size_t digits = 1;
+  while (digits < columns.size() && isDigit(columns[digits]))
+    ++digits;
+  if (columns.find_first_not_of(' ', digits) != std::string_view::npos) return {};
+  return {ListingLine::message, columns.substr(0, digits)};
 }
 
 std::size_t appendPosition(std::string_view tail, std::size_t size) {

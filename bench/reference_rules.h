@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,23 @@ bool carriesMarker(const MessageHeader& header);
 // LF inside the line), a LF right after the CR belongs to the line end, NUL bytes are
 // dropped, and the first byte 1Ah ends the data.
 std::vector<std::string> listLines(std::string_view data);
+
+// The same lines handed to `visit` one by one, each as a view into `data` (a copy
+// only for a line that holds NUL bytes), valid until `visit` returns.
+void forEachLine(std::string_view data, const std::function<void(std::string_view line)>& visit);
+
+// What a scan makes of a listing line: its name columns (1 to 8) must hold a message
+// number (a digit 1-9 in column 1, then only digits, then only blanks or the end of
+// the line) to be taken. A "%" in the name columns of a line that is not refused by
+// its first column fails the entry (" Error opening msg").
+enum class ListingLine { notAMessage, failure, message };
+
+struct ListingJudgement {
+  ListingLine kind = ListingLine::notAMessage;
+  std::string_view number;  // the message number of a taken line, a view into the line
+};
+
+ListingJudgement judgeListingLine(std::string_view line);
 
 // Where the next name goes when "marked.dat" is appended to: the first 1Ah within its
 // last kAppendSearchLength bytes, else its end. `tail` holds the file's last bytes

@@ -128,7 +128,7 @@ void checkMessage(int directoryFd, const ListedMessage& message, ProcessedListWr
   const char* name = message.name.data();
   FileDescriptor fd(::openat(directoryFd, name, message.writable ? O_RDWR : O_RDONLY));
   if (!fd) failSystem(std::string("open ") + name);
-  MessageHeader header = readHeader(fd.get());
+  MessageHeader header = preadHeader(fd.get());
   if (!isRequest(header) || !message.writable) return;
   if (carriesMarker(header)) {
     fd.reset();

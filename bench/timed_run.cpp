@@ -31,6 +31,7 @@ class ProgramImage {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       if (std::strncmp(*entry, "COMSPEC=", 8) != 0) environment_.emplace_back(*entry);
     }
+    environment_.insert(environment_.end(), run.environment.begin(), run.environment.end());
     // Pointers only once the texts stay where they are.
     argv_ = pointersTo(arguments_);
     envp_ = pointersTo(environment_);

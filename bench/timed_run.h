@@ -18,6 +18,7 @@ struct TimedRun {
   std::string workingDirectory;
   std::string outputPath;  // standard output of a redirected run; /dev/null when empty
   int timeoutSeconds = 600;
+  std::vector<std::string> environment{};  // "NAME=value" entries added to the environment
 };
 
 struct RunOutcome {

@@ -5,6 +5,9 @@
 #include "command/directory_command.h"
 #include "command/listing_output.h"
 #include "runtime/host/host_files.h"
+#include "runtime_test_support.h"
+#include "support/files.h"
+#include "support/injected_host_files.h"
 
 namespace kordu::command {
 namespace {
@@ -18,12 +21,15 @@ class FakeHostFiles : public runtime::HostFiles {
  public:
   DosError createError = DosError::none;
   DosError matchesError = DosError::none;
+  DosError removeError = DosError::none;
+  DosError truncateError = DosError::none;
   std::size_t writeCapacity = SIZE_MAX;  // bytes the disk takes before it is full
   int entryCount = 2000;                 // 1.msg to 2000.msg
 
   std::string written;
   int created = 0;
   int openHandles = 0;
+  bool deleted = false;
 
   runtime::HostOpen open(const DosPath&, runtime::Access) override {
     ++openHandles;
@@ -45,6 +51,7 @@ class FakeHostFiles : public runtime::HostFiles {
   DosError seek(int, std::uint64_t) override { return DosError::none; }
   runtime::HostSize size(int) override { return {DosError::none, written.size()}; }
   DosError truncate(int, std::uint64_t size) override {
+    if (truncateError != DosError::none) return truncateError;
     written.resize(static_cast<std::size_t>(size));
     return DosError::none;
   }
@@ -57,7 +64,7 @@ class FakeHostFiles : public runtime::HostFiles {
     matches.error = matchesError;
     if (matchesError != DosError::none) return matches;
     for (int number = 1; number <= entryCount; ++number) {
-      matches.entries.add(std::to_string(number) + ".msg", false, false, 190, 1797953400);
+      matches.entries.add(std::to_string(number) + ".msg", false, 190, 1797953400);
     }
     matches.entries.sortByDosName();
     return matches;
@@ -66,8 +73,11 @@ class FakeHostFiles : public runtime::HostFiles {
     ADD_FAILURE() << "the listing deleted a file";
     return DosError::none;
   }
+  // Only the output file is ever open.
   DosError removeOpened(const DosPath&, int) override {
-    ADD_FAILURE() << "the listing deleted a file";
+    if (removeError != DosError::none) return removeError;
+    deleted = true;
+    written.clear();
     return DosError::none;
   }
   runtime::HostPath resolve(const DosPath&) override { return {DosError::pathNotFound, {}}; }
@@ -112,21 +122,48 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
 }
 
 // Full at once, inside the first block, and after the first block of the
-// 80 kB listing: the file keeps the whole blocks written, which end with a
-// whole line, and nothing of the block cut short.
-TEST_F(DirectoryCommand, FullDiskIsAnOutputFailureThatKeepsOnlyWholeBlocks) {
+// 80 kB listing: whatever of the listing the disk took, the file is deleted,
+// so that no part of a listing is left to be read as a whole one.
+TEST_F(DirectoryCommand, FullDiskDeletesTheOutputAndSaysSo) {
   for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
     SCOPED_TRACE(capacity);
+    files = FakeHostFiles{};
     files.writeCapacity = capacity;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Insufficient disk space for C:\\FIDO\\NETMAIL\\msg.txt: incomplete listing "
+              "deleted\r\n");
+    EXPECT_TRUE(files.deleted);
     EXPECT_EQ(files.openHandles, 0);
-    if (capacity < ListingOutput::kBlockBytes) {
-      EXPECT_EQ(files.written, "");
-    } else {
-      EXPECT_GE(files.written.size(), ListingOutput::kBlockBytes);
-      EXPECT_TRUE(std::regex_search(files.written, std::regex("\r\n[1-9][0-9]* +MSG +190 .*\r\n$")))
-          << files.written.substr(files.written.size() - 80);
-    }
+  }
+}
+
+// A file that cannot be deleted is emptied instead; only when that fails too
+// does a part of the listing stay, and the line says so.
+TEST_F(DirectoryCommand, OutputThatCannotBeDeletedIsEmptied) {
+  struct Case {
+    DosError truncateError;
+    const char* outcome;
+    bool emptied;
+  };
+  const Case cases[] = {
+      {DosError::none, "incomplete listing emptied, it could not be deleted", true},
+      {DosError::accessDenied, "incomplete listing could not be deleted", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    files = FakeHostFiles{};
+    files.writeCapacity = 70000;
+    files.removeError = DosError::sharingViolation;
+    files.truncateError = c.truncateError;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("Insufficient disk space for C:\\FIDO\\NETMAIL\\msg.txt: ") + c.outcome +
+                  "\r\n");
+    EXPECT_EQ(files.written.empty(), c.emptied);
+    EXPECT_EQ(files.openHandles, 0);
   }
 }
 
@@ -147,6 +184,46 @@ TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
     EXPECT_EQ(run(command), ExitStatus::outputFailed);
     EXPECT_EQ(files.created, 0);
     EXPECT_EQ(files.openHandles, 0);
+  }
+}
+
+// The listing of a real folder through the host layer, with faults injected
+// on the output file: every way of not taking the listing whole ends with
+// the file gone (or, when it cannot be deleted, empty) and a line naming it.
+class DirectoryCommandOnDisk : public testing::RuntimeTest {};
+
+TEST_F(DirectoryCommandOnDisk, OutputNotTakenWholeIsDeleted) {
+  struct Case {
+    const char* faults;
+    const char* message;
+    bool left;  // an empty file stays
+  };
+  const Case cases[] = {
+      {"write MSG.TXT full", "Insufficient disk space for net\\msg.txt: incomplete listing deleted",
+       false},
+      {"write MSG.TXT 29", "Write error on net\\msg.txt: incomplete listing deleted", false},
+      {"close MSG.TXT 31", "Write error on net\\msg.txt: incomplete listing deleted", false},
+      {"write MSG.TXT full; remove MSG.TXT 32",
+       "Insufficient disk space for net\\msg.txt: incomplete listing emptied, it could not be "
+       "deleted",
+       true},
+  };
+  std::filesystem::create_directory(dir / "net");
+  for (int number = 1; number <= 3000; ++number)
+    testing::writeFile(dir / "net" / (std::to_string(number) + ".msg"), "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
+    testing::InjectedHostFiles files(*testing::parseFaults(c.faults));
+    CommandLine command = parseCommandLine("dir net\\*.msg>net\\msg.txt");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runDirectoryCommand(command, files, names()), ExitStatus::outputFailed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.message) + "\r\n");
+    EXPECT_EQ(std::filesystem::exists(dir / "net" / "msg.txt"), c.left);
+    if (c.left) {
+      EXPECT_EQ(testing::readFile(dir / "net" / "msg.txt"), "");
+    }
+    EXPECT_EQ(testing::fileNames(dir / "net").size(), 3000u + (c.left ? 1 : 0));
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/header_record.h"
+#include "runtime_test_support.h"
+#include "support/files.h"
 #include "support/message_builder.h"
 
 namespace kordu::formats {
@@ -9,11 +11,29 @@ namespace {
 using testing::messageBytes;
 using testing::MessageFields;
 
-TEST(HeaderRecord, FieldWidthsCoverTheRecord) {
-  int total = 0;
-  for (int width : kHeaderFieldWidths)
-    total += width;
-  EXPECT_EQ(total, kHeaderRecordLength);
+using HeaderRecordFile = testing::RuntimeTest;
+
+// The addressee starts at byte 36 and the attribute's low byte is byte 186
+// of a stored message; the marker goes back to byte 186 alone.
+TEST_F(HeaderRecordFile, FieldsLieOverTheStoredMessage) {
+  const std::string stored = messageBytes(
+      {.from = "Sender", .to = "AREAFIX", .attributeLow = 0x84, .attributeHigh = 0x01});
+  testing::writeFile(dir / "1.msg", stored);
+  runtime::Channels& records = channels();
+  records.openRandom(dosPath("1.msg"), 2, kHeaderRecordLength);
+  HeaderRecord header = defineHeaderFields(records, 2);
+  records.getRecord(2, 1);
+
+  EXPECT_EQ(records.fieldValue(header.FromName), stored.substr(0, 36));
+  EXPECT_EQ(records.fieldValue(header.ToName), std::string("AREAFIX") + std::string(29, '\0'));
+  EXPECT_EQ(records.fieldValue(header.AttributeLow), "\x84");
+
+  records.setField(header.AttributeLow, "\x02");
+  records.putRecord(2, 1);
+  records.closeChannel(2);
+  std::string expected = stored;
+  expected[186] = '\x02';
+  EXPECT_EQ(testing::readFile(dir / "1.msg"), expected);
 }
 
 TEST(HeaderRecord, AddresseeTest) {

@@ -14,7 +14,6 @@ namespace {
 struct Added {
   std::string hostName;
   bool isDirectory;
-  bool readOnly;
   std::uint64_t size;
   std::int64_t modifiedSeconds;
 };
@@ -25,8 +24,7 @@ std::vector<Added> shuffledEntries(std::size_t count) {
   std::vector<Added> entries;
   for (std::size_t i = 0; i < count; ++i) {
     std::string name = std::to_string(i / 2 + 1) + (i % 2 == 0 ? ".msg" : ".MSG");
-    entries.push_back(
-        Added{name, i % 7 == 0, i % 5 == 0, i * 3 + 1, static_cast<std::int64_t>(1'000'000 + i)});
+    entries.push_back(Added{name, i % 7 == 0, i * 3 + 1, static_cast<std::int64_t>(1'000'000 + i)});
   }
   std::mt19937 random(42);
   std::shuffle(entries.begin(), entries.end(), random);
@@ -36,7 +34,7 @@ std::vector<Added> shuffledEntries(std::size_t count) {
 DirectoryEntryList listOf(const std::vector<Added>& entries) {
   DirectoryEntryList list;
   for (const Added& added : entries) {
-    list.add(added.hostName, added.isDirectory, added.readOnly, added.size, added.modifiedSeconds);
+    list.add(added.hostName, added.isDirectory, added.size, added.modifiedSeconds);
   }
   list.sortByDosName();
   return list;
@@ -52,7 +50,6 @@ void expectInDosOrder(const DirectoryEntryList& list, std::vector<Added> expecte
     SCOPED_TRACE(expected[at].hostName);
     EXPECT_EQ(entry.hostName, expected[at].hostName);
     EXPECT_EQ(entry.isDirectory, expected[at].isDirectory);
-    EXPECT_EQ(entry.readOnly, expected[at].readOnly);
     EXPECT_EQ(entry.size, expected[at].size);
     EXPECT_EQ(entry.modifiedSeconds, expected[at].modifiedSeconds);
     EXPECT_EQ(entry.extension, "MSG");
@@ -83,6 +80,59 @@ TEST(DirectoryEntryList, AMovedListAndItsEntriesByIndex) {
   EXPECT_EQ(list[0].hostName, "1.MSG");
   EXPECT_EQ(list[1].hostName, "1.msg");
   EXPECT_EQ(list.front().hostName, "1.MSG");
+}
+
+// Sorting compares the first eight upper-cased bytes as one number and only
+// then whole names: names alike in those bytes, names that are the start of
+// others and bytes above 7Fh must come out as DOS orders them, in memory and
+// through the runs.
+TEST(DirectoryEntryList, NamesAlikeInTheirFirstBytesKeepDosOrder) {
+  const std::vector<std::string> tricky = {"12345678.MSG",
+                                           "12345678.msg",
+                                           "12345678.TXT",
+                                           "12345678",
+                                           "1234567",
+                                           "1234567.A",
+                                           "AB",
+                                           "AB.",
+                                           "ab.c",
+                                           "AB.C",
+                                           "aBcDeFgHiJ",
+                                           "ABCDEFGHIJ",
+                                           "abcdefghi",
+                                           "\xc3\xa9.msg",
+                                           "\xc3\x89.msg",
+                                           "_.MSG",
+                                           "Z.MSG",
+                                           "z",
+                                           "a",
+                                           "A",
+                                           "A\xc3\xa9",
+                                           "B",
+                                           "@",
+                                           "[",
+                                           "`",
+                                           "{"};
+  for (std::size_t copies : {std::size_t{1}, DirectoryEntryList::kEntriesPerRun / 8}) {
+    SCOPED_TRACE(copies);
+    std::vector<std::string> names;
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      for (const std::string& name : tricky)
+        names.push_back(copy == 0 ? name : name + std::to_string(copy));
+    }
+    std::mt19937 random(7);
+    std::shuffle(names.begin(), names.end(), random);
+    DirectoryEntryList list;
+    for (const std::string& name : names)
+      list.add(name, false, 0, 0);
+    list.sortByDosName();
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return dosNameBefore(a, b); });
+    std::vector<std::string> listed;
+    for (const DirectoryEntry& entry : list)
+      listed.push_back(entry.hostName);
+    EXPECT_EQ(listed, names);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,7 +134,6 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   EXPECT_EQ(files.create(path("ro.txt")), DosError::accessDenied);
   DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
-  EXPECT_TRUE(matches.entries[0].readOnly);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
   // An opening for update judges the file at its first write: root's opening
   // goes through, and then neither a write nor a deletion does.
@@ -205,6 +205,47 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+}
+
+// The message folder may be writable by another user, who may plant links
+// to files elsewhere: a link is read as the file it names, but nothing is
+// written or created through it, in any spelling.
+TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
+  std::filesystem::create_directory(dir / "elsewhere");
+  writeFile(dir / "elsewhere" / "own.txt", "kept");
+  std::filesystem::create_symlink(dir / "elsewhere" / "own.txt", dir / "link.txt");
+  std::filesystem::create_symlink(dir / "elsewhere" / "new.txt", dir / "dangling.txt");
+  int descriptors = openDescriptorCount();
+
+  EXPECT_EQ(contentOf("LINK.TXT"), "kept");
+  for (const char* name : {"link.txt", "LINK.TXT", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
+    EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
+    EXPECT_EQ(files.create(path(name)), DosError::accessDenied);
+  }
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
+  EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
+}
+
+// A FIFO under a file's name is no file: refused at once, never waited on
+// (a wait would hang the test). A handle of a regular file transfers
+// blocking, although it was opened without waiting.
+TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0666), 0);
+  int descriptors = openDescriptorCount();
+  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+    EXPECT_NE(files.open(path("pipe.msg"), access).error, DosError::none);
+  }
+  EXPECT_NE(files.create(path("PIPE.MSG")), DosError::none);
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+
+  writeFile(dir / "1.msg", "x");
+  HostOpen opened = files.open(path("1.msg"), Access::readWrite);
+  ASSERT_EQ(opened.error, DosError::none);
+  EXPECT_EQ(::fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
+  files.close(opened.handle);
 }
 
 TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
@@ -295,6 +336,75 @@ TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
   }
 }
 
+// Whether another process could lock the folder now, as another run does.
+bool anotherProcessCanLockFolder(const std::filesystem::path& folder) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::_exit(handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock is on the folder that holds the name's last component, found
+// whatever the name's case; it adds nothing to the folder, a command the
+// program starts does not inherit it, and a second taker meets it.
+TEST_F(HostFilesTest, FolderLockHoldsOffEveryOtherTaker) {
+  std::filesystem::create_directory(dir / "netmail");
+  int descriptors = openDescriptorCount();
+  HostFolderLock lock = files.lockFolderOf(path("NETMAIL\\marked.dat"), std::chrono::seconds(0));
+  ASSERT_EQ(lock.error, DosError::none);
+  EXPECT_NE(::fcntl(lock.handle, F_GETFD) & FD_CLOEXEC, 0);
+  EXPECT_FALSE(anotherProcessCanLockFolder(dir / "netmail"));
+  HostFolderLock second = files.lockFolderOf(path("netmail\\msg.txt"), std::chrono::seconds(0));
+  EXPECT_EQ(second.error, DosError::sharingViolation);
+  EXPECT_EQ(second.handle, -1);
+  EXPECT_EQ(fileNames(dir / "netmail"), std::vector<std::string>{});
+  files.releaseFolderLock(lock.handle);
+  EXPECT_TRUE(anotherProcessCanLockFolder(dir / "netmail"));
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+}
+
+// A lock that another process lets go of while the layer waits is taken.
+TEST_F(HostFilesTest, FolderLockWaitsForAnotherTaker) {
+  std::filesystem::create_directory(dir / "netmail");
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open((dir / "netmail").c_str(), O_RDONLY | O_DIRECTORY);
+    ::flock(handle, LOCK_EX);
+    char ready = 'x';
+    if (::write(held[1], &ready, 1) != 1) ::_exit(1);
+    ::usleep(200'000);
+    ::_exit(0);
+  }
+  char ready = 0;
+  ASSERT_EQ(::read(held[0], &ready, 1), 1);
+  HostFolderLock lock = files.lockFolderOf(path("netmail\\marked.dat"), std::chrono::seconds(30));
+  EXPECT_EQ(lock.error, DosError::none);
+  files.releaseFolderLock(lock.handle);
+  ::waitpid(child, nullptr, 0);
+  ::close(held[0]);
+  ::close(held[1]);
+}
+
+// A folder that cannot be had is not locked, and the error says why.
+TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
+  writeFile(dir / "plain", "x");
+  int descriptors = openDescriptorCount();
+  for (const char* name :
+       {"nowhere\\marked.dat", "plain\\marked.dat", "nowhere\\sub\\marked.dat"}) {
+    SCOPED_TRACE(name);
+    HostFolderLock lock = files.lockFolderOf(path(name), std::chrono::seconds(0));
+    EXPECT_EQ(lock.error, DosError::pathNotFound);
+    EXPECT_EQ(lock.handle, -1);
+  }
+  EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+}
+
 TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
   EXPECT_EQ(files.create(path("New.Txt")), DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
@@ -354,7 +464,6 @@ TEST_F(HostFilesTest, EntriesCarryTheFactsTheListingShows) {
   EXPECT_EQ(message.extension, "MSG");
   EXPECT_EQ(message.size, 190u);
   EXPECT_FALSE(message.isDirectory);
-  EXPECT_FALSE(message.readOnly);
   auto modified = std::filesystem::last_write_time(dir / "2.Msg");
   auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::file_clock::to_sys(modified).time_since_epoch());

@@ -27,8 +27,8 @@ struct RecordedPieces {
 TEST(RedirectedOutputTest, LinesBecomeTheirBytesAndCrLf) {
   RecordedPieces recorded;
   RedirectedOutput output(recorded.sink());
-  output.printLine(std::string("a\rb\nc\0d", 7));
-  output.printLine("");
+  output.addLine(std::string("a\rb\nc\0d", 7));
+  output.addLine("");
   output.flush();
   EXPECT_EQ(recorded.all(),
             "a\r\nb\r\nc"
@@ -43,7 +43,7 @@ TEST(RedirectedOutputTest, EveryPieceWrittenOutEndsWithAWholeLine) {
   std::string expected;
   for (int number = 1; number <= 2000; ++number) {
     std::string line = "Resetting the recieved bit in " + std::to_string(number) + ".msg";
-    output.printLine(line);
+    output.addLine(line);
     expected += line + "\r\n";
   }
   output.flush();
@@ -70,8 +70,8 @@ TEST(RedirectedOutputTest, TextsPrintedAsOneLineComeOutAsTheirJoinedText) {
   RedirectedOutput joined(joinedFirst.sink());
   RedirectedOutput texts(asTexts.sink());
   for (const std::array<std::string, 3>& line : lines) {
-    joined.printLine(line[0] + line[1] + line[2]);
-    texts.printLine({line[0], line[1], line[2]});
+    joined.addLine(line[0] + line[1] + line[2]);
+    texts.addLine({line[0], line[1], line[2]});
   }
   joined.flush();
   texts.flush();
@@ -85,10 +85,10 @@ TEST(RedirectedOutputTest, TextsPrintedAsOneLineComeOutAsTheirJoinedText) {
 TEST(RedirectedOutputTest, LineLongerThanTheBufferArrivesWholeInPieces) {
   RecordedPieces recorded;
   RedirectedOutput output(recorded.sink());
-  output.printLine("before");
+  output.addLine("before");
   std::string longLine(RedirectedOutput::kBufferSize * 2 + 5, 'x');
-  output.printLine(longLine);
-  output.printLine("after");
+  output.addLine(longLine);
+  output.addLine("after");
   output.flush();
   ASSERT_FALSE(recorded.pieces.empty());
   EXPECT_EQ(recorded.pieces.front(), "before\r\n");

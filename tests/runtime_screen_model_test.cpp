@@ -54,10 +54,9 @@ struct FlowCase {
 
 class ScreenModelTest : public ::testing::Test {
  protected:
-
   void printAt(const Placed& line) {
     screen.locate(line.row, line.column);
-    screen.printLine(line.text);
+    screen.writeLine(line.text);
   }
 
   void checkFlow(const FlowCase& c) {
@@ -66,7 +65,7 @@ class ScreenModelTest : public ::testing::Test {
     for (const Placed& line : c.before)
       printAt(line);
     screen.locate(c.start.row, c.start.column);
-    screen.printLine(c.text);
+    screen.writeLine(c.text);
     expectPlaced(screen, c.expected);
     EXPECT_EQ(screen.cursor(), c.cursor);
   }
@@ -103,6 +102,18 @@ TEST_F(ScreenModelTest, TextFlowsWrapsAndEndsTheLine) {
        digits(40),
        {{3, 41, digits(40)}, {4, 1, std::string(80, ' ')}},
        {4, 1}},
+      {"a text one byte longer than the rest of the row starts on the next",
+       {},
+       {3, 41},
+       digits(41),
+       {{3, 41, std::string(40, ' ')}, {4, 1, digits(41) + ' '}},
+       {5, 1}},
+      {"one byte fits column 80, two start on the next row",
+       {{3, 80, "x"}},
+       {4, 80},
+       "ab",
+       {{3, 80, "x"}, {4, 80, " "}, {5, 1, "ab "}},
+       {6, 1}},
       {"an empty text only ends the line", {}, {9, 30}, "", {}, {10, 1}},
       {"NUL bytes take one cell each",
        {},
@@ -263,7 +274,7 @@ TEST_F(ScreenModelTest, LineEndsOnRow25ScrollRows1To24AndKeepRow25) {
   printAt({25, 1, "status"});
   EXPECT_EQ(screen.cursor(), (CursorPosition{24, 1}));
   for (int line = 1; line <= 30; ++line)
-    screen.printLine("line " + std::to_string(line));
+    screen.writeLine("line " + std::to_string(line));
   expectPlaced(screen, {{1, 1, "line 8 "},
                         {22, 1, "line 29"},
                         {23, 1, "line 30"},
@@ -275,7 +286,7 @@ TEST_F(ScreenModelTest, LineEndsOnRow25ScrollRows1To24AndKeepRow25) {
 TEST_F(ScreenModelTest, LongTextsWithControlBytesWrapAndScroll) {
   std::string text = "\x07" + digits(200);
   screen.locate(23, 1);
-  screen.printLine(text);
+  screen.writeLine(text);
   // 200 cells take rows 23, 24 and a scrolled-in row; two scrolls in all.
   expectPlaced(screen, {{21, 1, digits(80)},
                         {22, 1, digits(160).substr(80)},
@@ -347,7 +358,7 @@ TEST_F(ScreenModelTest, CellsKeepTheColoursTheyWereWrittenIn) {
   screen.setColour(14, 1);
   printAt({1, 1, "title"});
   screen.setColour(12, 0);
-  screen.printLine("red");
+  screen.writeLine("red");
   EXPECT_EQ(screen.cell(1, 1), (Cell{'t', 0x1E}));
   EXPECT_EQ(screen.cell(1, 6), (Cell{' ', 0x07}));
   EXPECT_EQ(screen.cell(2, 1), (Cell{'r', 0x0C}));
@@ -356,9 +367,9 @@ TEST_F(ScreenModelTest, CellsKeepTheColoursTheyWereWrittenIn) {
 
 TEST_F(ScreenModelTest, ChangesCoverTheCellsThatOperationsTouched) {
   screen.locate(5, 10);
-  screen.printLine("abc");
+  screen.writeLine("abc");
   screen.locate(2, 1);
-  screen.printLine("a\tb");
+  screen.writeLine("a\tb");
   const ScreenChanges& changes = screen.changes();
   EXPECT_EQ(changes.rows[5].first, 10);
   EXPECT_EQ(changes.rows[5].last, 12);

@@ -133,7 +133,6 @@ class VtScreen {
 
 class TerminalRendererTest : public ::testing::Test {
  protected:
-
   // Sends what the last operation changed and shows it on the terminal.
   void present() {
     std::size_t before = writes.size();
@@ -206,18 +205,18 @@ TEST_F(TerminalRendererTest, EachOperationIsOneWriteAndUnchangedCellsAreNotSent)
   const std::string forty = "Resetting the recieved bit in 12345.msg ";
   ASSERT_EQ(forty.size(), 40u);
   model.locate(5, 1);
-  model.printLine(forty);
+  model.writeLine(forty);
   present();
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0], "\x1b[5H\x1b[93m" + forty);
 
   model.locate(5, 1);
-  model.printLine(forty);
+  model.writeLine(forty);
   present();
   EXPECT_EQ(writes.size(), 1u) << "the same text again sends nothing";
 
   model.locate(5, 1);
-  model.printLine("Resetting the recieved bit in 12346.msg ");
+  model.writeLine("Resetting the recieved bit in 12346.msg ");
   present();
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_EQ(writes[1], "\x1b[5;35H6");
@@ -228,7 +227,7 @@ TEST_F(TerminalRendererTest, AWrappingAndScrollingLineIsStillOneWrite) {
   model.clearScreen();
   present();
   model.locate(24, 1);
-  model.printLine("\x07" + std::string(200, '#'));
+  model.writeLine("\x07" + std::string(200, '#'));
   present();
   ASSERT_EQ(writes.size(), 2u);
   EXPECT_EQ(terminal.beeps, 1);
@@ -258,7 +257,7 @@ TEST_F(TerminalRendererTest, RandomOperationsKeepTheTerminalEqualToTheModel) {
         std::string text;
         for (int length = pick(0, 120); length > 0; --length)
           text += static_cast<char>(pick(0, 255));
-        model.printLine(text);
+        model.writeLine(text);
       }
     }
     present();
@@ -276,7 +275,7 @@ TEST_F(TerminalRendererTest, ReportsAndChildProcessesStartAtTheModelsCursor) {
   model.clearScreen();
   present();
   model.locate(8, 1);
-  model.printLine("summary");
+  model.writeLine("summary");
   present();
   EXPECT_EQ(renderer.leavingSequence(model), "\x1b[9H\x1b[0m\x1b[?25h");
 
@@ -298,7 +297,7 @@ TEST_F(TerminalRendererTest, ClearingAKnownScreenSendsOnlyTheCellsThatChange) {
   model.clearScreen();
   present();
   model.locate(2, 1);
-  model.printLine("x");
+  model.writeLine("x");
   present();
   model.clearScreen();
   present();
@@ -309,11 +308,11 @@ TEST_F(TerminalRendererTest, ClearingAKnownScreenSendsOnlyTheCellsThatChange) {
 TEST_F(TerminalRendererTest, AfterAReportTheTouchedCellsAreRepaintedEvenWhenUnchanged) {
   model.clearScreen();
   model.locate(3, 1);
-  model.printLine("ab");
+  model.writeLine("ab");
   present();
   renderer.writeThrough(model, "text the model does not know");
   model.locate(3, 1);
-  model.printLine("ab");
+  model.writeLine("ab");
   present();
   EXPECT_EQ(writes.back(), "\x1b[3H\x1b[0;37;40mab");
 }

@@ -97,6 +97,36 @@ TEST(ListLines, SplitAsKorduReadsTheList) {
   }
 }
 
+TEST(ListingLine, NameColumnsMustHoldAMessageNumber) {
+  struct Case {
+    const char* line;
+    ListingLine kind;
+    const char* number;
+  } cases[] = {
+      {"1        MSG       530 22-12-26  15:30", ListingLine::message, "1"},
+      {"99999999 MSG       530 22-12-26  15:30", ListingLine::message, "99999999"},
+      {"105", ListingLine::message, "105"},
+      {"7", ListingLine::message, "7"},
+      {"0123     MSG       530 22-12-26  15:30", ListingLine::notAMessage, ""},
+      {"12A      MSG       530 22-12-26  15:30", ListingLine::notAMessage, ""},
+      {"1 2      MSG       530 22-12-26  15:30", ListingLine::notAMessage, ""},
+      {" Volume in drive C has no label", ListingLine::notAMessage, ""},
+      {"File not found", ListingLine::notAMessage, ""},
+      {"", ListingLine::notAMessage, ""},
+      {"7%       MSG       530 22-12-26  15:30", ListingLine::failure, ""},
+      {"1A%      MSG       530 22-12-26  15:30", ListingLine::failure, ""},
+      {"%        MSG       530 22-12-26  15:30", ListingLine::failure, ""},
+      {"A%       MSG       530 22-12-26  15:30", ListingLine::notAMessage, ""},
+      {"12345678%", ListingLine::message, "12345678"},  // column 9 is not read
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ListingJudgement judged = judgeListingLine(c.line);
+    EXPECT_EQ(judged.kind, c.kind);
+    EXPECT_EQ(judged.number, c.number);
+  }
+}
+
 TEST(AppendPosition, IsTheFirst1AhOfTheLast128BytesElseTheEnd) {
   std::string far = std::string(10, 'x') + '\x1A' + std::string(189, 'y');  // 1Ah 189 from the end
   std::string twoMarks = std::string(150, 'x') + "\x1A\x1A";

@@ -1,7 +1,5 @@
 #include "app/program_info.h"
 
-#include <cstdio>
-
 namespace kordu::app {
 namespace {
 
@@ -33,10 +31,7 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 std::optional<InfoRequest> infoRequestOf(std::string_view commandTail) {
-  if (commandTail == "--HELP" || commandTail == "-H" || commandTail == "/?")
-    return InfoRequest::usage;
-  if (commandTail == "--VERSION") return InfoRequest::version;
-  return std::nullopt;
+  return runtime::infoRequestOfWord(commandTail);
 }
 
 std::string infoText(InfoRequest request) {
@@ -47,9 +42,7 @@ std::string infoText(InfoRequest request) {
 bool answerInfoRequest(std::string_view commandTail) {
   std::optional<InfoRequest> request = infoRequestOf(commandTail);
   if (!request) return false;
-  std::string text = infoText(*request);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  runtime::writeInfo(infoText(*request));
   return true;
 }
 

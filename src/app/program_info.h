@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/base/info_request.h"
+
 namespace kordu::app {
 
-enum class InfoRequest { usage, version };
+using runtime::InfoRequest;
 
 // What a command tail, as commandTail() delivers it (leading blanks dropped,
 // letters a to z upper-cased), asks for: exactly "--HELP", "-H" or "/?" asks

@@ -7,6 +7,7 @@
 #include "common/failing_step.h"
 #include "common/title_line.h"
 #include "formats/processed_list.h"
+#include "runtime/run/folder_lock.h"
 
 namespace kordu::cleanup {
 namespace {
@@ -75,9 +76,13 @@ void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
 
 }  // namespace
 
+// The lock on the message folder is taken before the failure path is armed:
+// a run that gives up waiting for it ends with the report and touches nothing.
 void runCleanup(runtime::Run& run, CleanupRun& cleanup) {
   markStep(run, Step::cleanupReadConfiguration);
   cleanup.MessageDirectory = common::readMessageDirectory(run);
+  markStep(run, Step::cleanupLockFolder);
+  runtime::lockFolderOf(run, formats::processedListPath(cleanup.MessageDirectory));
   cleanup.KilledCount = 0;
   run.trap.armTrap([&run, &cleanup] { cleanupFailurePath(run, cleanup); });
   run.trap.runTrapped([&run, &cleanup] { cleanUp(run, cleanup); });

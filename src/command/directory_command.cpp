@@ -1,12 +1,13 @@
 #include "command/directory_command.h"
 
-#include <unistd.h>
-
 #include <optional>
 
+#include "command/error_messages.h"
 #include "command/listing_layout.h"
 #include "command/listing_output.h"
+#include "command/output_file.h"
 #include "runtime/dos/dos_path.h"
+#include "runtime/dos/dos_wildcard.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {
@@ -30,6 +31,42 @@ Text completedPattern(std::string_view pattern) {
   return Text(pattern);
 }
 
+// The searches that a pattern asks for. A name without wildcards that names
+// a folder lists what the folder holds: the folder form is searched first,
+// so that a folder whose host name does not fit 8.3 can still be listed by
+// its name, and a large folder is read once.
+struct ListingRequest {
+  FailureCode refusal = FailureCode::none;
+  DosPath named;
+  std::optional<DosPath> inside;  // "PATTERN\*.*", for a pattern without wildcards
+};
+
+ListingRequest requestOf(runtime::DosNames& names, std::string_view pattern) {
+  Text completed = completedPattern(pattern);
+  DosPathResult named = names.check(completed);
+  ListingRequest request{named.refusal, std::move(named.path), std::nullopt};
+  if (request.refusal != FailureCode::none || request.named.hasWildcards) return request;
+  DosPathResult inside = names.check(completed + "\\" + Text(kEverything));
+  if (inside.refusal == FailureCode::none) request.inside = std::move(inside.path);
+  return request;
+}
+
+bool patternMatches(const DosPath& pattern, const runtime::ShortNameFields& name) {
+  return runtime::DosPattern(pattern.components.back()).matches(name);
+}
+
+// Whether the file `output` could show in the listing: the listing shows
+// only names that fit 8.3 and match the last component of a search, in
+// whichever folder; folders that differ in their text may be one host
+// folder.
+bool couldList(const ListingRequest& request, const DosPath& output) {
+  if (request.refusal != FailureCode::none || output.components.empty()) return false;
+  std::optional<runtime::ShortNameFields> name = runtime::shortNameOf(output.components.back());
+  if (!name) return false;
+  if (!request.named.components.empty() && patternMatches(request.named, *name)) return true;
+  return request.inside && patternMatches(*request.inside, *name);
+}
+
 struct Listing {
   DosPath pattern;
   runtime::DirectoryMatches matches;
@@ -39,28 +76,14 @@ runtime::DirectoryMatches findListed(runtime::HostFiles& host, const DosPath& pa
   return host.findMatches(pattern, runtime::MatchKind::filesAndDirectories);
 }
 
-// A name without wildcards that names a folder lists what the folder holds.
-// The folder form is tried first, so that a folder whose host name does not
-// fit 8.3 can still be listed by its name, and a large folder is read once.
-std::optional<Listing> findListing(runtime::HostFiles& host, runtime::DosNames& names,
-                                   std::string_view pattern, FailureCode& refusal) {
-  Text completed = completedPattern(pattern);
-  DosPathResult named = names.check(completed);
-  if (named.refusal != FailureCode::none) {
-    refusal = named.refusal;
-    return std::nullopt;
+std::optional<Listing> findListing(runtime::HostFiles& host, const ListingRequest& request) {
+  if (request.refusal != FailureCode::none) return std::nullopt;
+  if (request.inside) {
+    runtime::DirectoryMatches matches = findListed(host, *request.inside);
+    if (matches.error != DosError::pathNotFound)
+      return Listing{*request.inside, std::move(matches)};
   }
-  if (!named.path.hasWildcards) {
-    DosPathResult inside = names.check(completed + "\\" + Text(kEverything));
-    if (inside.refusal == FailureCode::none) {
-      runtime::DirectoryMatches matches = findListed(host, inside.path);
-      if (matches.error != DosError::pathNotFound) {
-        return Listing{std::move(inside.path), std::move(matches)};
-      }
-    }
-  }
-  runtime::DirectoryMatches matches = findListed(host, named.path);
-  return Listing{std::move(named.path), std::move(matches)};
+  return Listing{request.named, findListed(host, request.named)};
 }
 
 // The free space of the file system that holds the listed folder, when the
@@ -101,12 +124,10 @@ ExitStatus writeEntries(runtime::HostFiles& host, const Listing& listing, Listin
   return ExitStatus::success;
 }
 
-ExitStatus writeListing(runtime::HostFiles& host, runtime::DosNames& names,
-                        std::string_view pattern, ListingOutput& output) {
-  FailureCode refusal = FailureCode::none;
-  std::optional<Listing> listing = findListing(host, names, pattern, refusal);
+ExitStatus writeListing(runtime::HostFiles& host, const ListingRequest& request,
+                        const std::optional<Listing>& listing, ListingOutput& output) {
   if (listing) return writeEntries(host, *listing, output);
-  if (refusal == FailureCode::deviceUnavailable) {
+  if (request.refusal == FailureCode::deviceUnavailable) {
     appendLine(output.pending(), "Invalid drive specification");
   } else {
     appendFileNotFound(output.pending());
@@ -114,45 +135,52 @@ ExitStatus writeListing(runtime::HostFiles& host, runtime::DosNames& names,
   return ExitStatus::nothingFound;
 }
 
-// Creates the file or empties an old one, and opens it for writing.
-std::optional<int> openRedirection(runtime::HostFiles& files, runtime::DosNames& names,
-                                   std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  DosPathResult checked = names.check(name);
-  if (checked.refusal != FailureCode::none || checked.path.hasWildcards) return std::nullopt;
-  if (files.create(checked.path) != DosError::none) return std::nullopt;
-  runtime::HostOpen opened = files.open(checked.path, runtime::Access::write);
-  // Creating a new file may have indexed its whole folder to look the name up
-  // case-insensitively; in a folder of 100,000 messages that index must not
-  // stay beside the listing.
-  files.forgetResolvedNames();
-  if (opened.error != DosError::none) return std::nullopt;
-  return opened.handle;
+ExitStatus listOnStandardOutput(runtime::HostFiles& host, const ListingRequest& request) {
+  ListingOutput output(host, -1);
+  ExitStatus status = writeListing(host, request, findListing(host, request), output);
+  return output.finish() ? status : ExitStatus::outputFailed;
 }
 
-// Standard error, not standard output: kordu shares its standard output with
-// the interpreter, and there it carries kordu's own report.
-void reportCreationError() {
-  constexpr std::string_view kMessage = "File creation error\r\n";
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kMessage.data(), kMessage.size());
+ExitStatus creationFailed() {
+  reportCreationError();
+  return ExitStatus::outputFailed;
+}
+
+// A listing that did not go in whole is never left behind as if it were one.
+ExitStatus writeIntoFile(runtime::HostFiles& host, const ListingRequest& request,
+                         const std::optional<Listing>& listing, OutputFile& file,
+                         std::string_view name) {
+  ListingOutput output(host, file.handle());
+  ExitStatus status = writeListing(host, request, listing, output);
+  if (!output.finish()) {
+    reportIncompleteOutput(name, output.fault(), file.discard());
+    return ExitStatus::outputFailed;
+  }
+  if (std::optional<Discarded> lost = file.keep()) {
+    reportIncompleteOutput(name, OutputFault::writeError, *lost);
+    return ExitStatus::outputFailed;
+  }
+  return status;
 }
 
 }  // namespace
 
 ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
                                runtime::DosNames& names) {
-  int handle = -1;
-  if (command.outputFile) {
-    std::optional<int> opened = openRedirection(host, names, *command.outputFile);
-    if (!opened) {
-      reportCreationError();
-      return ExitStatus::outputFailed;
-    }
-    handle = *opened;
-  }
-  ListingOutput output(host, handle);
-  ExitStatus status = writeListing(host, names, command.pattern, output);
-  return output.finish() ? status : ExitStatus::outputFailed;
+  ListingRequest request = requestOf(names, command.pattern);
+  if (!command.outputFile) return listOnStandardOutput(host, request);
+  std::optional<DosPath> target = outputPathOf(names, *command.outputFile);
+  if (!target) return creationFailed();
+  // The file is made before the search when the listing could show it, as
+  // it shows in DOS's; otherwise after it, so that the search's reading of
+  // the folder also serves the lookup of the file's name.
+  bool createFirst = couldList(request, *target);
+  std::optional<Listing> listing;
+  if (!createFirst) listing = findListing(host, request);
+  std::optional<OutputFile> file = OutputFile::create(host, *target);
+  if (!file) return creationFailed();
+  if (createFirst) listing = findListing(host, request);
+  return writeIntoFile(host, request, listing, *file, *command.outputFile);
 }
 
 }  // namespace kordu::command

@@ -19,11 +19,21 @@ enum class ExitStatus : int {
 
 // Lists the entries that match the pattern, sorted by their upper-cased
 // names, on standard output or into the file after ">", which is created or
-// emptied first. An empty pattern, one that ends in a separator or names a
-// folder lists everything in that folder. When nothing matches (or the folder
-// does not exist) the listing is the single line "File not found". When the
-// file cannot be created, "File creation error" goes to standard error and
-// nothing is listed.
+// emptied first (output_file.h). An empty pattern, one that ends in a
+// separator or names a folder lists everything in that folder. When nothing
+// matches (or the folder does not exist) the listing is the single line
+// "File not found".
+//
+// When the file cannot be created (a bad name, a missing folder, a read-only
+// file, a symbolic link, a FIFO, a folder), "File creation error" goes to
+// standard error and nothing is listed. When the listing does not go into it
+// whole (a full disk, a write error), the file is deleted, a line naming it
+// goes to standard error, and the status is outputFailed: a listing that a
+// scan finds was always written whole.
+//
+// When the file cannot show in the listing, the folder is searched before
+// the file is created, and that one reading of the folder also serves the
+// case-insensitive lookup of the file's name.
 ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
                                runtime::DosNames& names);
 

@@ -8,10 +8,11 @@
 namespace kordu::command {
 namespace {
 
-void printLine(runtime::HostFiles& host, std::string_view line) {
+void writeMessage(runtime::HostFiles& host, std::string_view line) {
   ListingOutput console(host, -1);
   console.pending() += line;
   console.pending() += "\r\n";
+  console.finish();
 }
 
 }  // namespace
@@ -20,7 +21,7 @@ int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host)
   if (answerInfoRequest(arguments)) return static_cast<int>(ExitStatus::success);
   std::optional<runtime::Text> text = commandTextOf(arguments);
   if (!text) {
-    printLine(host, "kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");
+    writeMessage(host, "kordu-command runs one command given as \"/C dir PATTERN[>FILE]\"");
     return static_cast<int>(arguments.empty() ? ExitStatus::success : ExitStatus::usage);
   }
   CommandLine command = parseCommandLine(*text);
@@ -34,7 +35,7 @@ int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host)
     case CommandKind::unknown:
       break;
   }
-  printLine(host, "Bad command or file name");
+  writeMessage(host, "Bad command or file name");
   return static_cast<int>(ExitStatus::unknownCommand);
 }
 

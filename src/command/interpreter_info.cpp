@@ -1,7 +1,8 @@
 #include "command/interpreter_info.h"
 
-#include <cstdio>
 #include <string_view>
+
+#include "runtime/base/text.h"
 
 namespace kordu::command {
 namespace {
@@ -21,22 +22,11 @@ constexpr std::string_view kUsage =
     "\n"
     "Manual: man kordu-command\n";
 
-// Only the letters a to z change, as everywhere in kordu's names and words.
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper)
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  return upper;
-}
-
 }  // namespace
 
 std::optional<InfoRequest> infoRequestOf(std::span<char* const> arguments) {
   if (arguments.size() != 1) return std::nullopt;
-  std::string word = upperCased(arguments[0]);
-  if (word == "--HELP" || word == "-H" || word == "/?") return InfoRequest::usage;
-  if (word == "--VERSION") return InfoRequest::version;
-  return std::nullopt;
+  return runtime::infoRequestOfWord(runtime::upperCase(arguments[0]));
 }
 
 std::string infoText(InfoRequest request) {
@@ -47,9 +37,7 @@ std::string infoText(InfoRequest request) {
 bool answerInfoRequest(std::span<char* const> arguments) {
   std::optional<InfoRequest> request = infoRequestOf(arguments);
   if (!request) return false;
-  std::string text = infoText(*request);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  runtime::writeInfo(infoText(*request));
   return true;
 }
 

@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 
+#include "runtime/base/info_request.h"
+
 namespace kordu::command {
 
-enum class InfoRequest { usage, version };
+using runtime::InfoRequest;
 
 // What `arguments` (without the program's name) ask for: one argument that,
 // upper-cased, is "--HELP", "-H" or "/?" asks for the usage text, one that is

@@ -2,36 +2,22 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <span>
 
-#include "runtime/host/host_files.h"
+#include "runtime/base/write_all.h"
 
 namespace kordu::command {
 namespace {
 
-bool writeToStandardOutput(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+OutputFault writeToStandardOutput(std::string_view bytes) {
+  return runtime::writeAll(STDOUT_FILENO, bytes) ? OutputFault::none : OutputFault::writeError;
 }
 
-// A block that the disk takes only in part is taken back, so that the file
-// ends with the last whole block. Every block ends with a whole line: the
-// scan that reads the listing never meets the first digits of a cut name
-// ("12" of "123      MSG") as a message number of its own.
-bool writeToHostFile(runtime::HostFiles& host, int handle, std::string_view bytes) {
-  runtime::HostSize before = host.size(handle);
+OutputFault writeToHostFile(runtime::HostFiles& host, int handle, std::string_view bytes) {
   runtime::HostTransfer transfer =
       host.write(handle, std::span<const char>(bytes.data(), bytes.size()));
-  bool whole = transfer.error == runtime::DosError::none && transfer.count == bytes.size();
-  if (!whole && transfer.count > 0 && before.error == runtime::DosError::none)
-    host.truncate(handle, before.size);
-  return whole;
+  if (transfer.error != runtime::DosError::none) return OutputFault::writeError;
+  return transfer.count == bytes.size() ? OutputFault::none : OutputFault::diskFull;
 }
 
 }  // namespace
@@ -41,29 +27,19 @@ ListingOutput::ListingOutput(runtime::HostFiles& host, int hostHandle)
   pending_.reserve(kBlockBytes + 256);
 }
 
-ListingOutput::~ListingOutput() {
-  finish();
-}
-
 void ListingOutput::writeFullBlocks() {
   if (pending_.size() >= kBlockBytes) writePending();
 }
 
 bool ListingOutput::finish() {
-  if (finished_) return !failed_;
-  finished_ = true;
   writePending();
-  if (hostHandle_ >= 0 && host_.close(hostHandle_) != runtime::DosError::none) {
-    failed_ = true;
-  }
-  return !failed_;
+  return fault_ == OutputFault::none;
 }
 
 void ListingOutput::writePending() {
-  if (!failed_ && !pending_.empty()) {
-    bool written =
-        hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_) : writeToStandardOutput(pending_);
-    failed_ = !written;
+  if (fault_ == OutputFault::none && !pending_.empty()) {
+    fault_ = hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_)
+                              : writeToStandardOutput(pending_);
   }
   pending_.clear();
 }

@@ -12,14 +12,20 @@
 
 namespace kordu::command {
 
+// Why a listing did not go out whole.
+enum class OutputFault {
+  none,
+  diskFull,    // the host took fewer bytes than it was given
+  writeError,  // the host reported an error
+};
+
 class ListingOutput {
  public:
   static constexpr std::size_t kBlockBytes = 64 * 1024;
 
-  // A file opened for writing through `host`, whose handle finish() closes;
-  // standard output for a negative handle.
+  // A file opened for writing through `host`, which stays the caller's to
+  // close; standard output for a negative handle.
   ListingOutput(runtime::HostFiles& host, int hostHandle);
-  ~ListingOutput();
   ListingOutput(const ListingOutput&) = delete;
   ListingOutput& operator=(const ListingOutput&) = delete;
 
@@ -30,18 +36,17 @@ class ListingOutput {
   // whole lines only, so that every block ends with a line end.
   void writeFullBlocks();
 
-  // Writes what is pending and closes the file. False when any write fell
-  // short (a full disk, a broken pipe): what did not fit is lost, and of a
-  // block that a file took only in part nothing is kept.
+  // Writes what is pending. False when any write fell short or failed:
+  // nothing is written after the first fault, whose kind fault() tells.
   bool finish();
+  OutputFault fault() const { return fault_; }
 
  private:
   void writePending();
 
   runtime::HostFiles& host_;
   int hostHandle_ = -1;
-  bool failed_ = false;
-  bool finished_ = false;
+  OutputFault fault_ = OutputFault::none;
   runtime::Text pending_;
 };
 

@@ -2,7 +2,9 @@
 // unhandled-failure report, each with its report line number and a fixed
 // code location (segment per module, offset per step). A report names its
 // step by that address alone, so an address stays the same in every build
-// and the manual can list them all.
+// and the manual can list them all. A new row needs its entry in the section
+// FAILURE ADDRESSES of docs/kordu.1, with the same address, mode and name: a
+// unit test compares the two.
 #pragma once
 
 #include <span>

@@ -6,6 +6,7 @@
 #include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
+#include "runtime/screen/terminal_guard.h"
 
 namespace kordu::scan {
 namespace {
@@ -55,20 +56,26 @@ void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
 // request check marks its stretch, not each step.
 
 // The marker is written back before the request is counted and listed, so a
-// message that could not be marked never reaches the processed list.
+// message that could not be marked never reaches the processed list. A
+// signal that ends the program is held back from the write-back until the
+// list line is written, so that no request is left marked and unlisted: a
+// later scan would delete it as processed before the Areafix manager saw it.
 void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecord& header) {
   const Text& messageFileName = currentEntry(scan);
   markStep(run, Step::entryMarkRequest);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"});
   run.channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
-  run.channels.putRecord(kMessageChannel, 1);
-  scan.MarkedThisRun.insert(messageFileName);
-  scan.UpdatedCount += 1;
-  if (scan.ProcessedListPath.empty())
-    scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
-  formats::addProcessedName(run.channels, common::kListAppendChannel, scan.ProcessedListPath,
-                            messageFileName);
+  {
+    runtime::GuardedSignalsHeld untilListed;
+    run.channels.putRecord(kMessageChannel, 1);
+    scan.MarkedThisRun.insert(messageFileName);
+    scan.UpdatedCount += 1;
+    if (scan.ProcessedListPath.empty())
+      scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
+    formats::addProcessedName(run.channels, common::kListAppendChannel, scan.ProcessedListPath,
+                              messageFileName);
+  }
   run.channels.closeChannel(kMessageChannel);
 }
 

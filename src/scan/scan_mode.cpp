@@ -4,6 +4,8 @@
 #include "common/configuration.h"
 #include "common/failing_step.h"
 #include "common/title_line.h"
+#include "formats/processed_list.h"
+#include "runtime/run/folder_lock.h"
 #include "runtime/run/run_command.h"
 #include "scan/listing_command.h"
 #include "scan/process_entry.h"
@@ -30,6 +32,10 @@ void showScanningLine(runtime::Run& run, const ScanRun& scan) {
 void runListingCommand(runtime::Run& run, const ScanRun& scan) {
   markStep(run, Step::scanCheckFolderName);
   checkListingFileName(run.names, scan.MessageDirectory);
+  // A listing that the interpreter cannot write must not leave an old one
+  // in its place to be scanned.
+  markStep(run, Step::scanDeleteOldListing);
+  run.channels.killFilesIfPresent(listingFilePath(scan.MessageDirectory));
   markStep(run, Step::scanBuildListingCommand);
   runtime::Text command = listingCommand(scan.MessageDirectory);
   markStep(run, Step::scanRunListingCommand);
@@ -59,13 +65,16 @@ void showSummary(runtime::Run& run, const ScanRun& scan) {
 
 }  // namespace
 
-// Once the first entry has armed the scan recovery, it receives the failures
-// of the driver's own steps too. Each of those steps is tried once: a failing
-// end test or read ends the listing loop, and a failing closing step is
-// followed by the next one.
+// The whole scan runs under the run's lock on the message folder, taken as
+// soon as the folder is known. Once the first entry has armed the scan
+// recovery, it receives the failures of the driver's own steps too. Each of
+// those steps is tried once: a failing end test or read ends the listing
+// loop, and a failing closing step is followed by the next one.
 void runScan(runtime::Run& run, ScanRun& scan) {
   markStep(run, Step::scanReadConfiguration);
   scan.MessageDirectory = common::readMessageDirectory(run);
+  markStep(run, Step::scanLockFolder);
+  runtime::lockFolderOf(run, formats::processedListPath(scan.MessageDirectory));
   markStep(run, Step::scanClearScreen);
   run.screen.clearScreen();
   runListingCommand(run, scan);

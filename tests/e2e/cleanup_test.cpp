@@ -1,10 +1,8 @@
 // Clean-up runs (kordu KILL) of the built kordu with output redirected.
 #include <gtest/gtest.h>
 
-#include <regex>
-
-#include "common/title_line.h"
 #include "support/netmail_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -16,7 +14,7 @@ const std::string kBanner =
 const std::string kRebuilding = "REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN";
 
 Lines heading() {
-  return {std::string(common::TitleLine), kBanner};
+  return {std::string(kTitleLine), kBanner};
 }
 
 Lines killed(const std::string& name) {
@@ -213,10 +211,7 @@ TEST_F(Cleanup, MissingMessageDirectory) {
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4),
             concat({heading(), {"ERROR DELETING MESSAGES ==>  MAY NOT EXIST !!", kRebuilding}}));
   EXPECT_EQ(lines[4], "");
-  EXPECT_TRUE(std::regex_match(lines[5],
-                               std::regex("File not found in line 89 of module DERIR    at address "
-                                          "[0-9A-F]{4}:[0-9A-F]{4}")))
-      << lines[5];
+  EXPECT_EQ(lines[5], "File not found in line 89 of module DERIR    at address 3200:0050");
 }
 
 }  // namespace

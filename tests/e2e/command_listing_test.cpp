@@ -1,10 +1,18 @@
 // kordu-command run as kordu runs it: "/C dir PATTERN>FILE" in a folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "runtime_test_support.h"
 #include "support/files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -25,7 +33,43 @@ class CommandListing : public TempDirTest {
     fs::create_directories((dir / name).parent_path());
     writeFile(dir / name, std::string(size, 'x'));
   }
+  // Runs the command with its standard error going into `errors`.
+  ProgramResult runCommand(const std::string& text, std::string& errors) {
+    fs::path errorFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
+    int saved = ::dup(STDERR_FILENO);
+    int file = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    ProgramResult result = runCommand(text);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    errors = readFile(errorFile);
+    fs::remove(errorFile);
+    return result;
+  }
 };
+
+// What each entry of a folder is, without following links: a file's bytes,
+// "<dir>" with what it holds, "<fifo>", or "-> TARGET" for a link.
+std::map<std::string, std::string> entriesOf(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string& what = entries[entry.path().filename().string()];
+    fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      what = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_directory(status)) {
+      what = "<dir>";
+      for (const auto& [name, inside] : entriesOf(entry.path()))
+        what += " " + name + "=" + inside;
+    } else if (fs::is_fifo(status)) {
+      what = "<fifo>";
+    } else {
+      what = readFile(entry.path());
+    }
+  }
+  return entries;
+}
 
 // The lines of a listing; every line must end in CR LF.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -257,6 +301,176 @@ TEST_F(CommandListing, WithoutSlashCOnlyANoteIsShown) {
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(linesOf(result.output).size(), 1u) << result.output;
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"4.msg"});
+}
+
+// An old listing in another letter case is the file that the redirection
+// empties and writes: no second file beside it.
+TEST_F(CommandListing, RedirectionFindsTheOldFileInAnyLetterCase) {
+  touch("net/1.msg", 3);
+  touch("net/Other.Txt", 1);
+  writeFile(dir / "net" / "Msg.Txt", "old listing\r\n");
+  ProgramResult result = runCommand("dir net\\*.msg>net\\msg.txt");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(fileNames(dir / "net"), (std::vector<std::string>{"1.msg", "Msg.Txt", "Other.Txt"}));
+  std::string listing = readFile(dir / "net" / "Msg.Txt");
+  EXPECT_EQ(listing.find("old"), std::string::npos);
+  EXPECT_EQ(listedNames(listing), std::vector<std::string>{"1.MSG"});
+}
+
+// The file is created or emptied before the entries are found, so a listing
+// that matches it shows it empty, whether it was there before or not.
+TEST_F(CommandListing, AListingThatMatchesItsOutputShowsItEmpty) {
+  touch("a.txt", 5);
+  for (bool oldOutput : {false, true}) {
+    SCOPED_TRACE(oldOutput);
+    fs::remove(dir / "out.txt");
+    if (oldOutput) writeFile(dir / "out.txt", std::string(70, 'o'));
+    runCommand("dir *.txt>out.txt");
+    std::vector<std::string> entries;
+    for (const std::string& line : linesOf(readFile(dir / "out.txt"))) {
+      if (isEntryLine(line)) entries.push_back(line.substr(0, 22));
+    }
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"A        TXT         5", "OUT      TXT         0"}));
+  }
+}
+
+// The message folder may be writable by another user (the tosser's), who can
+// plant anything under the name of the listing. Only a regular file reached
+// without a link is written: whatever else stands there is refused as a file
+// that cannot be created, and neither it nor anything outside the folder
+// changes; nothing appears anywhere.
+TEST_F(CommandListing, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& netmail, const fs::path& outside)> plant;
+  };
+  const Case cases[] = {
+      {"link to an outside file",
+       [](const fs::path& netmail, const fs::path& outside) {
+         fs::create_symlink(outside / "precious", netmail / "msg.txt");
+       }},
+      {"relative link to an outside file",
+       [](const fs::path& netmail, const fs::path&) {
+         fs::create_symlink("../outside/precious", netmail / "msg.txt");
+       }},
+      {"link in another letter case",
+       [](const fs::path& netmail, const fs::path& outside) {
+         fs::create_symlink(outside / "precious", netmail / "MSG.TXT");
+       }},
+      {"dangling link",
+       [](const fs::path& netmail, const fs::path& outside) {
+         fs::create_symlink(outside / "made", netmail / "msg.txt");
+       }},
+      {"link to an outside folder",
+       [](const fs::path& netmail, const fs::path& outside) {
+         fs::create_symlink(outside / "folder", netmail / "msg.txt");
+       }},
+      {"FIFO",
+       [](const fs::path& netmail, const fs::path&) {
+         ASSERT_EQ(::mkfifo((netmail / "msg.txt").c_str(), 0666), 0);
+       }},
+      {"folder",
+       [](const fs::path& netmail, const fs::path&) { fs::create_directory(netmail / "msg.txt"); }},
+      {"read-only old listing",
+       [](const fs::path& netmail, const fs::path&) {
+         writeFile(netmail / "msg.txt", "stale listing\r\n");
+         makeReadOnly(netmail / "msg.txt");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir / "netmail");
+    fs::remove_all(dir / "outside");
+    touch("netmail/1.msg", 190);
+    touch("outside/folder/kept.txt", 4);
+    writeFile(dir / "outside" / "precious", "precious bytes\n");
+    c.plant(dir / "netmail", dir / "outside");
+    auto netmailBefore = entriesOf(dir / "netmail");
+    auto outsideBefore = entriesOf(dir / "outside");
+
+    std::string errors;
+    ProgramResult result = runCommand("dir netmail\\*.msg>netmail\\msg.txt", errors);
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(errors, "File creation error\r\n");
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(entriesOf(dir / "netmail"), netmailBefore);
+    EXPECT_EQ(entriesOf(dir / "outside"), outsideBefore);
+  }
+}
+
+// A FIFO that some program reads: the interpreter neither waits on it nor
+// writes a byte into it.
+TEST_F(CommandListing, FifoWithAReaderGetsNothing) {
+  touch("netmail/1.msg", 190);
+  ASSERT_EQ(::mkfifo((dir / "netmail" / "msg.txt").c_str(), 0666), 0);
+  int reader = ::open((dir / "netmail" / "msg.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string errors;
+  ProgramResult result = runCommand("dir netmail\\*.msg>netmail\\msg.txt", errors);
+  char byte;
+  ssize_t got = ::read(reader, &byte, 1);
+  ::close(reader);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(errors, "File creation error\r\n");
+  EXPECT_LE(got, 0);
+}
+
+// Writes a file that takes all but about `leftBytes` of the disk's space.
+void fillDisk(const fs::path& disk, std::uint64_t leftBytes) {
+  struct statvfs facts;
+  ASSERT_EQ(::statvfs(disk.c_str(), &facts), 0);
+  std::uint64_t available = static_cast<std::uint64_t>(facts.f_bavail) * facts.f_frsize;
+  std::uint64_t wanted = available > leftBytes ? available - leftBytes : 0;
+  int file = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  std::string block(4096, 'f');
+  for (std::uint64_t written = 0; written < wanted;) {
+    ssize_t count =
+        ::write(file, block.data(), std::min<std::uint64_t>(block.size(), wanted - written));
+    if (count <= 0) break;
+    written += static_cast<std::uint64_t>(count);
+  }
+  ::close(file);
+}
+
+// A listing that does not fit on the disk is deleted, whether nothing of it
+// fits or its first blocks do, and whether an old listing stood there: a
+// scan must never read a part of a listing, nor an old one, as the folder's.
+TEST_F(CommandListing, ListingThatDoesNotFitIsDeletedAndSaysSo) {
+  struct Case {
+    int messages;
+    std::uint64_t leftBytes;
+    bool oldListing;
+  };
+  const Case cases[] = {
+      {200, 0, false},            // about 8 kB, one block, no room at all
+      {3500, 100 * 1024, false},  // about 140 kB: the first 64 kB block fits
+      {3500, 100 * 1024, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.messages << " messages, " << c.leftBytes
+                                      << " bytes left, old listing " << c.oldListing);
+    SmallDisk disk(dir / "disk", "size=512k");
+    if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    for (int number = 1; number <= c.messages; ++number)
+      writeFile(disk.path() / (std::to_string(number) + ".msg"), "");
+    if (c.oldListing) writeFile(disk.path() / "msg.txt", "1        MSG         0\r\n");
+    fillDisk(disk.path(), c.leftBytes);
+
+    std::string errors;
+    ProgramResult result = runCommand("dir disk\\*.msg>disk\\msg.txt", errors);
+
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(errors, "Insufficient disk space for disk\\msg.txt: incomplete listing deleted\r\n");
+    EXPECT_EQ(result.output, "");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(disk.path() / "msg.txt")));
+    EXPECT_EQ(fileNames(disk.path()).size(),
+              static_cast<std::size_t>(c.messages) + 1);  // the filler
+  }
 }
 
 }  // namespace

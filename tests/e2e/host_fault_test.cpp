@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "runtime_test_support.h"
 #include "support/folder_snapshot.h"
 #include "support/locking_child.h"
@@ -76,12 +74,10 @@ class HostFault : public NetmailTest {
   }
 };
 
-void expectReport(const ProgramResult& result, const std::string& text) {
+// The run ends with `report` as its last line.
+void expectReport(const ProgramResult& result, const std::string& report) {
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_TRUE(std::regex_search(
-      result.output, std::regex("\r\n" + text + " in line [^\r\n]* module DERIR    at address " +
-                                "[0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
-      << result.output;
+  EXPECT_TRUE(result.output.ends_with("\r\n" + report + "\r\n")) << result.output;
 }
 
 // The list is appended to on a disk that the interpreter filled up after it
@@ -179,7 +175,8 @@ TEST_F(HostFault, InjectedFaultsInAScan) {
 TEST_F(HostFault, IoErrorOnTheListingIsReportedAndChangesNothing) {
   FolderSnapshot before = snapshotOf(netmail());
   ProgramResult result = runWithFaults("read msg.txt 31");
-  expectReport(result, "Device I/O error");
+  expectReport(result,
+               "Device I/O error in line No line number in module DERIR    at address 2100:0080");
   FolderSnapshot after = snapshotOf(netmail());
   after.erase("msg.txt");
   EXPECT_EQ(after, before);
@@ -222,7 +219,7 @@ TEST_F(HostFault, ListThatCannotBeDeletedIsReportedAndKeptWhole) {
   ASSERT_GE(lines.size(), 7u) << result.output;
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 7),
             concat({cleanupHeading(), killed("4.msg"), {total(1)}, failurePathLines("4.msg")}));
-  expectReport(result, "Device I/O error");
+  expectReport(result, "Device I/O error in line 89 of module DERIR    at address 3200:0050");
   EXPECT_EQ(message("marked.dat"), "4.msg\r\n");
   EXPECT_EQ(fileNames(netmail()), (std::vector<std::string>{"2.msg", "5.msg", "marked.dat"}));
 }
@@ -375,7 +372,8 @@ TEST_F(HostFault, FolderMovedAwayAfterTheListingKeepsEveryMessage) {
 
 TEST_F(HostFault, FolderRemovedAfterTheListingIsPathNotFound) {
   ProgramResult result = runWithComspec(listingThen("rm -r netmail\n"));
-  expectReport(result, "Path not found");
+  expectReport(result,
+               "Path not found in line No line number in module DERIR    at address 2100:0070");
   EXPECT_FALSE(std::filesystem::exists(netmail()));
 }
 

@@ -3,8 +3,6 @@
 // descriptors that the interpreter is handed.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
 
@@ -32,10 +30,9 @@ class InterpreterEnvironment : public NetmailTest {
   }
 
   // The report ends the run, and no message was touched.
-  void expectReportAndNothingChanged(const ProgramResult& result, const std::string& text) {
+  void expectReportAndNothingChanged(const ProgramResult& result, const std::string& report) {
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_TRUE(std::regex_search(result.output, std::regex("\r\n" + text + " in line ")))
-        << result.output;
+    EXPECT_TRUE(result.output.ends_with("\r\n" + report + "\r\n")) << result.output;
     EXPECT_EQ(snapshotOf(netmail()), before_);
   }
 
@@ -61,6 +58,7 @@ TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
   };
   const Case cases[] = {
       {"empty", ""},
+      {"a file that does not exist", (dir / "missing").string()},
       {"a folder", dir.path().string()},
       {"a file that may not run", script("plain", "exit 0\n", false)},
       {"a refused name", (dir / "lister|x").string()},
@@ -69,7 +67,12 @@ TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    expectReportAndNothingChanged(scanWith(test.comspec), "Illegal function call");
+    ProgramResult result = scanWith(test.comspec);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.output,
+              "\r\nIllegal function call in line No line number in module DERIR    at address "
+              "2100:0050\r\n");
+    EXPECT_EQ(snapshotOf(netmail()), before_);
     EXPECT_FALSE(exists("msg.txt"));
   }
 }
@@ -79,7 +82,9 @@ TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
 TEST_F(InterpreterEnvironment, InterpreterThatFailsWithoutAListing) {
   for (const char* body : {"exit 3\n", "kill -9 $$\n", "echo oops >&2; exit 255\n"}) {
     SCOPED_TRACE(body);
-    expectReportAndNothingChanged(scanWith(script("failing", body)), "File not found");
+    expectReportAndNothingChanged(
+        scanWith(script("failing", body)),
+        "File not found in line No line number in module DERIR    at address 2100:0070");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/screen/redirected_output.h"
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
+#include "support/signal_names.h"
 #include "support/tmux_session.h"
 
 namespace kordu::testing {
@@ -269,19 +270,6 @@ class Interrupted : public NetmailTest, public ::testing::WithParamInterface<int
   FolderSnapshot outside_;
   std::string shown_;  // the output of the interrupted run
 };
-
-std::string signalName(const ::testing::TestParamInfo<int>& info) {
-  switch (info.param) {
-    case SIGINT:
-      return "SIGINT";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGHUP:
-      return "SIGHUP";
-    default:
-      return "SIGKILL";
-  }
-}
 
 TEST_P(Interrupted, ScanLeavesEveryMessageAsItWasOrMarked) {
   FolderSnapshot start = snapshotOf(netmail());

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
@@ -130,28 +129,9 @@ std::vector<std::string> splitLines(const std::string& bytes) {
   return lines;
 }
 
-// A short account of each file that differs: whole folders are too long to
-// read in a failure message.
+// Whole folders are too long to read in a failure message.
 void expectSameFolder(const FolderSnapshot& actual, const FolderSnapshot& expected) {
-  auto describe = [](const FolderSnapshot& folder, const std::string& name) {
-    auto file = folder.find(name);
-    if (file == folder.end()) return std::string("missing");
-    const std::string& bytes = file->second;
-    std::string text = std::to_string(bytes.size()) + " bytes";
-    if (bytes.size() > 186) text += ", byte 186 = " + std::to_string(uint8_t(bytes[186]));
-    return text;
-  };
-  std::set<std::string> names;
-  for (const auto* folder : {&actual, &expected}) {
-    for (const auto& entry : *folder)
-      names.insert(entry.first);
-  }
-  for (const std::string& name : names) {
-    auto got = actual.find(name), want = expected.find(name);
-    bool same = got != actual.end() && want != expected.end() && got->second == want->second;
-    EXPECT_TRUE(same) << name << ": " << describe(actual, name) << ", expected "
-                      << describe(expected, name);
-  }
+  EXPECT_EQ(snapshotDifferences(actual, expected), "");
 }
 
 // One random folder in its own run folder, beside a message outside it and

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
-#include "common/title_line.h"
 #include "support/netmail_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -39,7 +38,7 @@ Lines concat(std::initializer_list<Lines> parts) {
   return all;
 }
 
-const Lines kHeading{std::string(common::TitleLine), kScanning};
+const Lines kHeading{std::string(kTitleLine), kScanning};
 
 // Only byte 186 may differ between a message before and after a scan.
 void expectOnlyMarkerChanged(const std::string& before, const std::string& after) {
@@ -125,7 +124,7 @@ TEST_F(Scan, MessageSizes) {
     expectOnlyMarkerChanged(before, message(name));
   }
   EXPECT_EQ(message("marked.dat"), "2.msg\r\n3.msg\r\n4.msg\r\n5.msg\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(result.output).back(), summary(4));
+  EXPECT_EQ(NetmailTest::lastLineOf(result.output), summary(4));
 }
 
 TEST_F(Scan, AddresseeMustBeginWithAreafix) {
@@ -154,7 +153,7 @@ TEST_F(Scan, SenderBytesShowAsStoredWithoutNuls) {
   addMessage("1.msg", {.from = from});
   std::string expectedFrom = "Annzz";
   ProgramResult result = runKordu();
-  EXPECT_EQ(NetmailTest::linesOf(result.output)[3], fromLine(expectedFrom));
+  EXPECT_EQ(NetmailTest::lineAt(result.output, 3), fromLine(expectedFrom));
 }
 
 TEST_F(Scan, ReadOnlyNewRequestIsNeitherCountedNorListed) {
@@ -227,7 +226,7 @@ TEST_F(Scan, RequestsBeyondTheThousandthLineAreMarked) {
   EXPECT_EQ(message("1100.msg")[186], '\x02');
   EXPECT_EQ(message("1199.msg")[186], '\x02');
   EXPECT_EQ(message("marked.dat"), "1100.msg\r\n1199.msg\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(result.output).back(), summary(2));
+  EXPECT_EQ(NetmailTest::lastLineOf(result.output), summary(2));
 }
 
 TEST_F(Scan, DirectoryNamedLikeAMessageIsNoRequest) {
@@ -255,63 +254,14 @@ TEST_F(Scan, MessageListedTwiceIsMarkedOnceAndKept) {
   EXPECT_EQ(message("marked.dat"), "12.msg\r\n");
 }
 
-// A failure before the first listing line reaches no handler.
-class ScanStartFailure : public NetmailTest {
- protected:
-  void expectReport(const ProgramResult& result, const std::string& text) {
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_TRUE(std::regex_search(
-        result.output,
-        std::regex(
-            "\r\n" + text +
-            " in line No line number in module DERIR    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$")))
-        << result.output;
-  }
-};
-
-TEST_F(ScanStartFailure, DirectoryNameLimits) {
+// The longest folder name that the listing command can hold; one more is
+// refused before any command runs (the start failures in startup_test.cpp).
+TEST_F(Scan, FolderNameOf52CharactersIsListed) {
   std::string name52(52, 'n');
   std::filesystem::create_directory(dir / name52);
   writeFile(dir / "kordu.cfg", name52 + "\r\n");
-  EXPECT_EQ(NetmailTest::linesOf(runKordu().output)[1],
+  EXPECT_EQ(NetmailTest::lineAt(runKordu().output, 1),
             "Scanning " + name52 + "  For New Areafix Request....");
-
-  std::string name53(53, 'n');
-  std::filesystem::create_directory(dir / name53);
-  writeFile(dir / "kordu.cfg", name53 + "\r\n");
-  ProgramResult result = runKordu();
-  EXPECT_TRUE(std::regex_match(
-      result.output, std::regex("\r\nIllegal function call in line No line number.*\r\n")))
-      << result.output;
-  EXPECT_FALSE(std::filesystem::exists(dir / name53 / "msg.txt"));
-}
-
-TEST_F(ScanStartFailure, BadDirectoryNameRunsNoCommand) {
-  for (std::string name : {"net>mail", "net|mail", "a\"b", "..."}) {
-    SCOPED_TRACE(name);
-    writeFile(dir / "kordu.cfg", name + "\r\n");
-    ProgramResult result = runKordu();
-    EXPECT_TRUE(std::regex_match(result.output, std::regex("\r\nBad file name in line No line "
-                                                           "number in module DERIR    .*\r\n")))
-        << result.output;
-  }
-  EXPECT_EQ(fileNames(dir.path()), (std::vector<std::string>{"kordu.cfg", "netmail"}));
-}
-
-TEST_F(ScanStartFailure, MissingDirectoryIsPathNotFound) {
-  writeFile(dir / "kordu.cfg", "nowhere\r\n");
-  ProgramResult result = runKordu();
-  expectReport(result, "Path not found");
-  EXPECT_EQ(NetmailTest::linesOf(result.output)[0], std::string(common::TitleLine));
-}
-
-TEST_F(ScanStartFailure, InterpreterThatCannotStart) {
-  for (std::string comspec : {(dir / "missing").string(), dir.path().string()}) {
-    SCOPED_TRACE(comspec);
-    ProgramResult result =
-        runProgram({.workingDirectory = dir.path(), .environment = {{"COMSPEC", comspec}}});
-    expectReport(result, "Illegal function call");
-  }
 }
 
 // An interpreter of the test's own writes the listing, so that the scan can

@@ -5,10 +5,9 @@
 #include <signal.h>
 
 #include <ostream>
-#include <regex>
 
-#include "common/title_line.h"
 #include "support/terminal_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -18,9 +17,8 @@ const std::string kPrompt = "Hit any key to return to system";
 const std::string kShellPrompt = "typed>";
 
 // The report line of a run without kordu.cfg.
-const std::regex kMissingConfigurationReport(
-    "File not found in line No line number in module DERIR    at address "
-    "[0-9A-F]{4}:[0-9A-F]{4}");
+const std::string kMissingConfigurationReport =
+    "File not found in line No line number in module DERIR    at address 2100:0010";
 
 // Before kordu: the terminal modes into modes-before.txt.
 const std::string kNoteTheModes = "stty -a > modes-before.txt; ";
@@ -160,7 +158,7 @@ TEST_F(TerminalExit, UnhandledFailureReportsThenWaitsForOneUnechoedKey) {
   waitUntilKorduWaitsForAKey(korduPid());
   std::vector<std::string> rows = terminal->rows();
   EXPECT_EQ(rows[0], "");
-  EXPECT_TRUE(std::regex_match(rows[1], kMissingConfigurationReport)) << rows[1];
+  EXPECT_EQ(rows[1], kMissingConfigurationReport);
   EXPECT_EQ(rows[2], "");
   EXPECT_EQ(rows[3], kPrompt);
 
@@ -226,15 +224,10 @@ TEST_P(TerminalOneStreamRedirected, UnhandledFailureEndsWithoutTheKeyWait) {
   EXPECT_EQ(korduStatus(), 0);
   std::vector<std::string> rows = terminal->rows();
   if (redirected.reportOnTheScreen) {
-    EXPECT_TRUE(std::regex_match(rows[1], kMissingConfigurationReport)) << rows[1];
+    EXPECT_EQ(rows[1], kMissingConfigurationReport);
     EXPECT_EQ(rows[2], kShellPrompt) << "nothing between the report and the shell";
   } else {
-    std::string output = readFile(dir / "out.txt");
-    ASSERT_GE(output.size(), 4u);
-    EXPECT_EQ(output.substr(0, 2), "\r\n");
-    EXPECT_TRUE(std::regex_match(output.substr(2, output.size() - 4), kMissingConfigurationReport))
-        << output;
-    EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
+    EXPECT_EQ(readFile(dir / "out.txt"), "\r\n" + kMissingConfigurationReport + "\r\n");
     EXPECT_EQ(rows[0], kShellPrompt) << "nothing on the screen";
   }
   expectTheTerminalUsable();
@@ -283,7 +276,7 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   pid_t pid = korduPid();
   if (signalCase.moment == Moment::atTheKeyPrompt) {
     waitUntilKorduWaitsForAKey(pid);
-    EXPECT_EQ(terminal->rows()[0], std::string(common::TitleLine).substr(0, 69));
+    EXPECT_EQ(terminal->rows()[0], std::string(kTitleLine).substr(0, 69));
   } else {
     ASSERT_TRUE(waitForFile("interpreter-started"));
   }
@@ -297,8 +290,7 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   ASSERT_TRUE(terminal->waitForText(kShellPrompt));
   EXPECT_EQ(korduStatus(), 128 + signalCase.signal) << "ended by the signal's default action";
   if (signalCase.moment == Moment::atTheKeyPrompt) {
-    EXPECT_EQ(terminal->rows()[0], std::string(common::TitleLine).substr(0, 69))
-        << "the screen stays";
+    EXPECT_EQ(terminal->rows()[0], std::string(kTitleLine).substr(0, 69)) << "the screen stays";
   }
   expectTheTerminalUsable();
 }

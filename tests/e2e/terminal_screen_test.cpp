@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "common/title_line.h"
 #include "support/terminal_fixture.h"
+#include "support/title_text.h"
 
 namespace kordu::testing {
 namespace {
@@ -76,29 +76,8 @@ const ScreenCase kScreenCases[] = {
 
 class TerminalScreen : public TerminalTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-// The fixed fields of the title row; the author (columns 44-58) and the
-// node address (61-69) are the program's own.
-struct TitleField {
-  int first;
-  int last;
-  std::string text;
-};
-
-const TitleField kTitleFields[] = {
-    {1, 14, std::string(14, ' ')},
-    {15, 43, "Quorvane / Areafix  Patch by "},
-    {59, 60, "  "},
-    {70, 77, std::string(8, ' ')},
-};
-
 void expectTitleRow(const Screen& screen) {
-  std::string title(common::TitleLine);
-  ASSERT_EQ(title.size(), 77u);
-  expectColouredText(screen, 1, title, sgr::yellow, sgr::blueBackground);
-  for (const TitleField& field : kTitleFields) {
-    EXPECT_EQ(textOf(screen[0], field.first, field.last), field.text)
-        << "row 1, columns " << field.first << "-" << field.last;
-  }
+  expectColouredText(screen, 1, std::string(kTitleLine), sgr::yellow, sgr::blueBackground);
   // The title is 77 characters long: the last three cells keep the colours
   // of the screen clearing, light grey on black.
   for (int column = 78; column <= 80; ++column) {
@@ -124,7 +103,7 @@ TEST_P(TerminalScreen, RunLeavesItsScreenAndShowsTheCursorAtTheModelsCursor) {
   Screen screen = session.cells();
   expectTitleRow(screen);
   std::vector<std::string> expectedRows(25);
-  expectedRows[0] = std::string(common::TitleLine).substr(0, 69);
+  expectedRows[0] = std::string(kTitleLine).substr(0, 69);
   for (const ShownRow& shown : screenCase.shown) {
     expectedRows[static_cast<std::size_t>(shown.row - 1)] = shown.text;
     expectColouredText(screen, shown.row, shown.text, shown.foreground, sgr::blackBackground);

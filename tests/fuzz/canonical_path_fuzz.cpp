@@ -57,7 +57,7 @@ void checkCanonicalText(const DosPath& path) {
   require(afterDrive.find_first_of("\"+,:;<=>[]|/") == Text::npos);
   for (char c : afterDrive)
     require(static_cast<unsigned char>(c) >= 0x20);
-  DosPathResult again = checkDosPath(canonical);
+  DosPathResult again = kordu::fuzz::scratchRun().names.check(canonical);
   require(again.refusal == FailureCode::none && again.path.canonical == canonical);
 }
 
@@ -66,13 +66,14 @@ bool lastHasWildcards(const DosPath& path) {
 }
 
 void checkResolution(const DosPath& path) {
-  HostPath found = hostFiles().resolve(path);
+  HostPath found = kordu::fuzz::scratchRun().host.resolve(path);
   if (found.error == DosError::none) {
     struct stat facts;
     require(::stat(found.path.c_str(), &facts) == 0);
     if (!path.hasWildcards) require(hostPathAsDosText(found.path) == path.canonical);
   }
-  DirectoryMatches matches = hostFiles().findMatches(path, MatchKind::filesAndDirectories);
+  DirectoryMatches matches =
+      kordu::fuzz::scratchRun().host.findMatches(path, MatchKind::filesAndDirectories);
   require((matches.error == DosError::none) == !matches.entries.empty());
   for (const DirectoryEntry& entry : matches.entries) {
     require(entry.hostName.find('/') == Text::npos);
@@ -96,8 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
-  hostFiles().forgetResolvedNames();
-  DosPathResult result = checkDosPath(name);
+  kordu::fuzz::scratchRun().host.forgetResolvedNames();
+  DosPathResult result = kordu::fuzz::scratchRun().names.check(name);
   if (result.refusal != FailureCode::none) {
     require(result.refusal == FailureCode::badFileName ||
             result.refusal == FailureCode::deviceUnavailable);

@@ -41,4 +41,9 @@ void writeScratchFile(std::string_view name, std::string_view bytes) {
   if (!file) throw std::runtime_error("cannot write a scratch file");
 }
 
+ScratchRun& scratchRun() {
+  static ScratchRun run;
+  return run;
+}
+
 }  // namespace kordu::fuzz

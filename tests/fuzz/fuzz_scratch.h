@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/channels/channels.h"
+#include "runtime/dos/dos_path.h"
+#include "runtime/host/posix_host_files.h"
+
 namespace kordu::fuzz {
 
 // The scratch folder; made and entered on the first call.
@@ -18,5 +22,15 @@ std::string scratchDosName(std::string_view name);
 
 // Replaces the file `name` in the scratch folder with `bytes`.
 void writeScratchFile(std::string_view name, std::string_view bytes);
+
+// The host layer, the name rules and a channel table for the targets, as a
+// run has them, made on the first call with the working directory then.
+struct ScratchRun {
+  ScratchRun() : names(host.currentDirectory()), channels(host, names) {}
+  runtime::PosixHostFiles host;
+  runtime::DosNames names;
+  runtime::Channels channels;
+};
+ScratchRun& scratchRun();
 
 }  // namespace kordu::fuzz

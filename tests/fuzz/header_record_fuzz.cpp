@@ -45,17 +45,18 @@ std::string scratchFileBytes(const char* name) {
 // marker and write the record back.
 void markThroughChannel(std::string_view bytes) {
   std::string record = zeroFilledRecord(bytes);
-  runtime::openRandom(fuzz::scratchDosName("1.msg"), kChannel, formats::kHeaderRecordLength);
-  formats::HeaderRecord header = formats::defineHeaderFields(kChannel);
-  runtime::getRecord(kChannel, 1);
-  runtime::Text toName = runtime::fieldValue(header.ToName);
+  runtime::Channels& channels = fuzz::scratchRun().channels;
+  channels.openRandom(fuzz::scratchDosName("1.msg"), kChannel, formats::kHeaderRecordLength);
+  formats::HeaderRecord header = formats::defineHeaderFields(channels, kChannel);
+  channels.getRecord(kChannel, 1);
+  runtime::Text toName = channels.fieldValue(header.ToName);
   require(toName == record.substr(kToNameOffset, kToNameWidth));
   require(formats::isAreafixRequest(toName) == expectedRequest(record));
-  require(formats::carriesProcessedMarker(runtime::fieldValue(header.AttributeLow)) ==
+  require(formats::carriesProcessedMarker(channels.fieldValue(header.AttributeLow)) ==
           (record[kAttributeLowOffset] == formats::kProcessedMarker));
-  runtime::setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
-  runtime::putRecord(kChannel, 1);
-  runtime::closeChannel(kChannel);
+  channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
+  channels.putRecord(kChannel, 1);
+  channels.closeChannel(kChannel);
 
   std::string expected = record + std::string(bytes.substr(std::min(bytes.size(), record.size())));
   expected[kAttributeLowOffset] = static_cast<char>(formats::kProcessedMarker);

@@ -41,10 +41,11 @@ std::vector<std::string> expectedLines(std::string_view bytes) {
 std::vector<std::string> readAllLines(const std::string& fileName) {
   constexpr int kChannel = 3;
   std::vector<std::string> lines;
-  kordu::runtime::openInput(fileName, kChannel);
-  while (!kordu::runtime::atEnd(kChannel))
-    lines.push_back(kordu::runtime::readLine(kChannel));
-  kordu::runtime::closeChannel(kChannel);
+  kordu::runtime::Channels& channels = kordu::fuzz::scratchRun().channels;
+  channels.openInput(fileName, kChannel);
+  while (!channels.atEnd(kChannel))
+    lines.push_back(channels.readLine(kChannel));
+  channels.closeChannel(kChannel);
   return lines;
 }
 

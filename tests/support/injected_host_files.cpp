@@ -1,5 +1,6 @@
 #include "support/injected_host_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -130,6 +131,11 @@ DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handl
 runtime::DosError InjectedHostFiles::truncate(int handle, std::uint64_t size) {
   if (const InjectedFault* fault = faultForHandle("truncate", handle)) return fault->error;
   return real_.truncate(handle, size);
+}
+
+runtime::HostFolderLock InjectedHostFiles::lockFolderOf(const runtime::DosPath& path,
+                                                        std::chrono::milliseconds patience) {
+  return real_.lockFolderOf(path, std::min(patience, folderLockPatience_.value_or(patience)));
 }
 
 runtime::HostPath InjectedHostFiles::resolve(const runtime::DosPath& path) {

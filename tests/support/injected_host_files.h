@@ -10,9 +10,12 @@
 // "freeSpace FOLDER ERROR" leaves the free space of that folder untold.
 //
 // It is the one host layer double of the tests: unit tests build it with a
-// list of faults, and kordu-with-faults from KORDU_INJECTED_FAULTS.
+// list of faults, and kordu-with-faults from KORDU_INJECTED_FAULTS. It can
+// also wait for a folder lock less long than the program asks, so that a
+// test of giving up does not wait the program's full minute.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +46,10 @@ class InjectedHostFiles : public runtime::HostFiles {
 
   // Adds a fault from now on.
   void inject(InjectedFault fault) { faults_.push_back(std::move(fault)); }
+  // Waits at most `patience` for a folder lock, whatever the program asks.
+  void shortenFolderLockPatience(std::chrono::milliseconds patience) {
+    folderLockPatience_ = patience;
+  }
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
   runtime::HostOpen openForUpdate(const runtime::DosPath& path) override;
@@ -58,6 +65,9 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::DosError remove(const runtime::DosPath& pattern,
                            const runtime::DirectoryEntry& entry) override;
   runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override;
+  runtime::HostFolderLock lockFolderOf(const runtime::DosPath& path,
+                                       std::chrono::milliseconds patience) override;
+  void releaseFolderLock(int handle) override { real_.releaseFolderLock(handle); }
   runtime::HostPath resolve(const runtime::DosPath& path) override;
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
   std::string currentDirectory() override;
@@ -70,6 +80,7 @@ class InjectedHostFiles : public runtime::HostFiles {
 
   std::vector<InjectedFault> faults_;
   std::map<int, std::string> openNames_;  // handle to upper-cased file name
+  std::optional<std::chrono::milliseconds> folderLockPatience_;
   runtime::PosixHostFiles real_;
 };
 

@@ -29,6 +29,17 @@ std::vector<std::string> NetmailTest::linesOf(const std::string& output) {
   return lines;
 }
 
+std::string NetmailTest::lineAt(const std::string& output, std::size_t index) {
+  std::vector<std::string> lines = linesOf(output);
+  if (index < lines.size()) return lines[index];
+  return "<no line " + std::to_string(index) + " in " + std::to_string(lines.size()) + " lines>";
+}
+
+std::string NetmailTest::lastLineOf(const std::string& output) {
+  std::vector<std::string> lines = linesOf(output);
+  return lines.empty() ? "<no line>" : lines.back();
+}
+
 std::string blankLine() {
   return std::string(79, ' ');
 }

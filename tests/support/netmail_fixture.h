@@ -24,6 +24,11 @@ class NetmailTest : public TempDirTest {
   ProgramResult runKordu(const std::vector<std::string>& arguments = {});
   // The screen lines of a redirected run, without their CR LF.
   static std::vector<std::string> linesOf(const std::string& output);
+  // Line `index` (from 0) and the last line of linesOf(output); a line that
+  // is not there is a text saying so, which fails a comparison rather than
+  // the test program.
+  static std::string lineAt(const std::string& output, std::size_t index);
+  static std::string lastLineOf(const std::string& output);
 };
 
 // The lines a scan shows for one request.

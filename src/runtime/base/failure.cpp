@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-
 namespace kordu::runtime {
 namespace {
 
@@ -12,7 +11,8 @@ struct FailureTextRow {
   std::string_view text;
 };
 
-constexpr std::array kFailureTexts{
+// A plain array: GCC keeps a std::array of these in writable data.
+constexpr FailureTextRow kFailureTexts[] = {
     FailureTextRow{2, "Syntax error"},
     FailureTextRow{3, "RETURN without GOSUB"},
     FailureTextRow{4, "Out of DATA"},

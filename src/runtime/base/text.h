@@ -18,12 +18,12 @@ inline constexpr std::size_t kMaxTextLength = 32767;
 enum class Ordering { less, equal, greater };
 
 // Only the bytes a to z change.
-Text upperCase(std::string_view text);
-
-// One byte as upperCase() changes it.
-inline char upperCaseByte(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+constexpr char upperCaseByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// Only the bytes a to z change.
+Text upperCase(std::string_view text);
 
 // Appends upperCase(text) to `into`, without a text of its own.
 void appendUpperCase(Text& into, std::string_view text);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 #include "runtime/dos/dos_path.h"
 
 namespace kordu::runtime {

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::runtime {

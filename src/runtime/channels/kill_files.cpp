@@ -1,6 +1,6 @@
 // Deleting every file that matches a name, in the order DOS lists them.
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 #include "runtime/dos/dos_path.h"
 
 namespace kordu::runtime {

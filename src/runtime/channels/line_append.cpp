@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 namespace {

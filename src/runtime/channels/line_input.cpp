@@ -5,7 +5,7 @@
 
 #include "runtime/base/byte_search.h"
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 namespace {

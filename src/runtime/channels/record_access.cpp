@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "runtime/channels/channels.h"
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 Channel& Channels::recordChannelForField(int number) {

@@ -1,13 +1,15 @@
 #include "runtime/dos/dos_name_order.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "runtime/base/text.h"
 
 namespace kordu::runtime {
 namespace {
 
 unsigned char upperByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+  return static_cast<unsigned char>(upperCaseByte(c));
 }
 
 }  // namespace
@@ -27,6 +29,15 @@ int compareUpperCased(std::string_view a, std::string_view b) {
 bool dosNameBefore(std::string_view a, std::string_view b) {
   int order = compareUpperCased(a, b);
   return order != 0 ? order < 0 : a < b;
+}
+
+std::uint64_t dosOrderKey(std::string_view name) {
+  char bytes[8] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
+  std::uint64_t key = 0;
+  for (char byte : bytes)
+    key = key << 8 | upperByte(byte);
+  return key;
 }
 
 }  // namespace kordu::runtime

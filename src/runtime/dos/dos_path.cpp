@@ -88,10 +88,6 @@ Text canonicalText(char drive, const std::vector<Text>& components, std::size_t 
   return text;
 }
 
-char upperDrive(char letter) {
-  return upperCase(std::string_view(&letter, 1))[0];
-}
-
 void applyLengthRule(DosPathResult& result) {
   if (result.refusal != FailureCode::none) return;
   DosPath& path = result.path;
@@ -127,7 +123,7 @@ DosPathResult DosNames::applyName(std::string_view name) const {
   DosPathResult result;
   DosPath& path = result.path;
   if (name.size() >= 2 && name[1] == ':') {
-    path.drive = upperDrive(name[0]);
+    path.drive = upperCaseByte(name[0]);
     name.remove_prefix(2);
   }
   bool relative = name.empty() || !isSeparator(name.front());

@@ -10,16 +10,12 @@ namespace {
 // Also every byte below 20h.
 constexpr ByteSet kNotInShortNames(" \"*+,./:;<=>?[\\]|", true);
 
-char upperByte(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Copies one field of a name, upper-cased and blank-padded to `width`.
 bool copyNameField(std::string_view text, char* field, std::size_t width) {
   if (text.size() > width) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (kNotInShortNames.contains(text[i])) return false;
-    field[i] = upperByte(text[i]);
+    field[i] = upperCaseByte(text[i]);
   }
   std::fill(field + text.size(), field + width, ' ');
   return true;
@@ -33,7 +29,7 @@ void copyPatternField(std::string_view text, char* field, std::size_t width) {
       std::fill(field + i, field + width, '?');
       return;
     }
-    field[i] = upperByte(text[i]);
+    field[i] = upperCaseByte(text[i]);
   }
 }
 

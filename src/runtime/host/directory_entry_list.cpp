@@ -2,29 +2,24 @@
 #include <queue>
 
 #include "runtime/dos/dos_name_order.h"
-#include "runtime/dos/dos_wildcard.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 namespace {
 
 constexpr std::uint8_t kDirectoryFlag = 1;
-constexpr std::uint8_t kReadOnlyFlag = 2;
 
+// A name that fits 8.3 holds at most one dot and no blank, so splitting it
+// at its last dot gives the fields of its short form without their padding;
+// a longer name is split there too.
 DirectoryEntry entryFrom(std::string_view hostName, std::uint8_t flags, std::uint64_t size,
                          std::int64_t modifiedSeconds) {
   DirectoryEntry entry;
   entry.hostName = Text(hostName);
-  if (auto fields = shortNameOf(entry.hostName)) {
-    entry.baseName = baseNameOf(*fields);
-    entry.extension = extensionOf(*fields);
-  } else {
-    std::size_t dot = entry.hostName.rfind('.');
-    entry.baseName = upperCase(std::string_view(entry.hostName).substr(0, dot));
-    if (dot != Text::npos) entry.extension = upperCase(entry.hostName.substr(dot + 1));
-  }
+  std::size_t dot = hostName.rfind('.');
+  entry.baseName = upperCase(hostName.substr(0, dot));
+  if (dot != std::string_view::npos) entry.extension = upperCase(hostName.substr(dot + 1));
   entry.isDirectory = (flags & kDirectoryFlag) != 0;
-  entry.readOnly = (flags & kReadOnlyFlag) != 0;
   entry.size = size;
   entry.modifiedSeconds = modifiedSeconds;
   return entry;
@@ -37,6 +32,7 @@ DirectoryEntry entryFrom(std::string_view hostName, std::uint8_t flags, std::uin
 struct DirectoryEntryList::Merge {
   explicit Merge(const DirectoryEntryList& list) : list(list), readers(list.runs_->readers()) {
     heads.resize(readers.size());
+    headKeys.resize(readers.size());
     for (std::size_t source = 0; source < readers.size(); ++source)
       advance(source);
     if (!list.packed_.empty()) queue.push(readers.size());
@@ -46,17 +42,25 @@ struct DirectoryEntryList::Merge {
     if (source < readers.size()) return heads[source].hostName;
     return list.nameOf(list.packed_[inMemory]);
   }
+  std::uint64_t keyOf(std::size_t source) const {
+    return source < readers.size() ? headKeys[source] : list.packed_[inMemory].sortKey;
+  }
   // A comparison for std::priority_queue, which puts the largest on top.
   struct Later {
     const Merge* merge;
     bool operator()(std::size_t a, std::size_t b) const {
+      std::uint64_t keyA = merge->keyOf(a);
+      std::uint64_t keyB = merge->keyOf(b);
+      if (keyA != keyB) return keyB < keyA;
       return dosNameBefore(merge->nameOf(b), merge->nameOf(a));
     }
   };
 
   void advance(std::size_t source) {
     if (source < readers.size()) {
-      if (readers[source].next(heads[source])) queue.push(source);
+      if (!readers[source].next(heads[source])) return;
+      headKeys[source] = dosOrderKey(heads[source].hostName);
+      queue.push(source);
     } else if (++inMemory < list.packed_.size()) {
       queue.push(source);
     }
@@ -85,6 +89,7 @@ struct DirectoryEntryList::Merge {
   const DirectoryEntryList& list;
   std::vector<SortedRunFile::RunReader> readers;
   std::vector<SpilledEntry> heads;
+  std::vector<std::uint64_t> headKeys;
   std::size_t inMemory = 0;
   std::priority_queue<std::size_t, std::vector<std::size_t>, Later> queue{Later{this}};
 };
@@ -114,30 +119,31 @@ DirectoryEntryList::DirectoryEntryList(DirectoryEntryList&&) noexcept = default;
 DirectoryEntryList& DirectoryEntryList::operator=(DirectoryEntryList&&) noexcept = default;
 DirectoryEntryList::~DirectoryEntryList() = default;
 
-void DirectoryEntryList::add(std::string_view hostName, bool isDirectory, bool readOnly,
-                             std::uint64_t size, std::int64_t modifiedSeconds) {
-  auto flags = static_cast<std::uint8_t>((isDirectory ? kDirectoryFlag : 0) |
-                                         (readOnly ? kReadOnlyFlag : 0));
+void DirectoryEntryList::add(std::string_view hostName, bool isDirectory, std::uint64_t size,
+                             std::int64_t modifiedSeconds) {
+  auto flags = static_cast<std::uint8_t>(isDirectory ? kDirectoryFlag : 0);
   std::size_t length = std::min<std::size_t>(hostName.size(), 255);
-  packed_.push_back(Packed{size, modifiedSeconds, static_cast<std::uint32_t>(names_.size()),
+  packed_.push_back(Packed{dosOrderKey(hostName), size, modifiedSeconds,
+                           static_cast<std::uint32_t>(names_.size()),
                            static_cast<std::uint8_t>(length), flags});
   names_.append(hostName.substr(0, length));
   if (packed_.size() >= kEntriesPerRun && !runsRefused_) writeRun();
 }
 
+// The runs written so far are sorted already: only the entries in memory are.
 void DirectoryEntryList::sortByDosName() {
-  sortInMemory();
+  std::sort(packed_.begin(), packed_.end(),
+            [this](const Packed& a, const Packed& b) { return before(a, b); });
 }
 
-void DirectoryEntryList::sortInMemory() {
-  std::sort(packed_.begin(), packed_.end(), [this](const Packed& a, const Packed& b) {
-    return dosNameBefore(nameOf(a), nameOf(b));
-  });
+bool DirectoryEntryList::before(const Packed& a, const Packed& b) const {
+  if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
+  return dosNameBefore(nameOf(a), nameOf(b));
 }
 
 // Without a temporary file the entries stay in memory, as many as they are.
 void DirectoryEntryList::writeRun() {
-  sortInMemory();
+  sortByDosName();
   if (!runs_) runs_ = std::make_unique<SortedRunFile>();
   bool written = runs_->writeRun(packed_.size(), [this](std::size_t index) {
     const Packed& packed = packed_[index];

@@ -23,18 +23,29 @@ bool isMixedCase(std::string_view name) {
 }  // namespace
 
 int FolderIndex::build(std::string_view hostFolder) {
-  clear();
+  begin();
   DIR* folder = ::opendir(std::string(hostFolder).c_str());
   if (folder == nullptr) return errno;
-  while (const dirent* entry = ::readdir(folder)) {
-    std::string_view name(entry->d_name);
-    if (isMixedCase(name)) append(name);
-  }
+  while (const dirent* entry = ::readdir(folder))
+    note(entry->d_name);
   ::closedir(folder);
+  end(hostFolder);
+  return 0;
+}
+
+void FolderIndex::begin() {
+  clear();
+}
+
+void FolderIndex::note(std::string_view hostName) {
+  if (isMixedCase(hostName)) append(hostName);
+}
+
+// The folder is set last: until then the index serves no lookup.
+void FolderIndex::end(std::string_view hostFolder) {
   std::sort(slots_.begin(), slots_.end(),
             [this](Slot a, Slot b) { return dosNameBefore(nameOf(a), nameOf(b)); });
   folder_ = hostFolder;
-  return 0;
 }
 
 void FolderIndex::clear() {

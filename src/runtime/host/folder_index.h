@@ -27,6 +27,14 @@ class FolderIndex {
   int build(std::string_view hostFolder);
   void clear();
 
+  // Builds the index from a reading of `hostFolder` that the caller makes
+  // for a purpose of its own: begin(), then note() with every name that the
+  // folder holds, then end(). A search that lists the folder anyway so
+  // spares a lookup after it the second reading that build() would make.
+  void begin();
+  void note(std::string_view hostName);
+  void end(std::string_view hostFolder);
+
   // The folder the index holds, empty when it holds none.
   const std::string& folder() const { return folder_; }
 

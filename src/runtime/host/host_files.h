@@ -8,6 +8,7 @@
 // the seam where tests inject host faults.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -70,7 +71,6 @@ struct DirectoryEntry {
   Text baseName;   // upper-cased, without padding: "12"
   Text extension;  // upper-cased, without the dot: "MSG"
   bool isDirectory = false;
-  bool readOnly = false;
   std::uint64_t size = 0;
   std::int64_t modifiedSeconds = 0;  // seconds since the epoch
 };
@@ -112,7 +112,7 @@ class DirectoryEntryList {
   DirectoryEntryList& operator=(DirectoryEntryList&&) noexcept;
   ~DirectoryEntryList();
 
-  void add(std::string_view hostName, bool isDirectory, bool readOnly, std::uint64_t size,
+  void add(std::string_view hostName, bool isDirectory, std::uint64_t size,
            std::int64_t modifiedSeconds);
   // Puts the entries in DOS order: by upper-cased host name, then by host name.
   void sortByDosName();
@@ -128,6 +128,7 @@ class DirectoryEntryList {
 
  private:
   struct Packed {
+    std::uint64_t sortKey;  // dosOrderKey() of the name
     std::uint64_t size;
     std::int64_t modifiedSeconds;
     std::uint32_t nameOffset;
@@ -135,8 +136,8 @@ class DirectoryEntryList {
     std::uint8_t flags;
   };
   std::string_view nameOf(const Packed& entry) const;
+  bool before(const Packed& a, const Packed& b) const;
   DirectoryEntry entryOf(const Packed& packed) const;
-  void sortInMemory();
   void writeRun();
 
   Text names_;  // the host names one after the other
@@ -156,6 +157,11 @@ struct DirectoryMatches {
   DirectoryEntryList entries;  // sorted by upper-cased name
 };
 
+struct HostFolderLock {
+  DosError error = DosError::none;
+  int handle = -1;  // for releaseFolderLock(); -1 when no lock is held
+};
+
 struct HostPath {
   DosError error = DosError::none;
   std::string path;  // "/fido/netmail/12.msg"
@@ -165,9 +171,13 @@ class HostFiles {
  public:
   virtual ~HostFiles() = default;
 
-  // Opens an existing file. Opening for writing a file without any write
-  // permission bit is refused with accessDenied, also for root; a conflicting
-  // lock held by another process gives sharingViolation.
+  // Opens an existing regular file; anything else (a folder, a FIFO, a
+  // device) is refused with accessDenied without waiting on it. Opening for
+  // writing a file without any write permission bit is refused with
+  // accessDenied, also for root, and so is opening a symbolic link at the
+  // last component for writing: what is written is never reached through a
+  // link. Reading follows links. A conflicting lock held by another process
+  // gives sharingViolation.
   virtual HostOpen open(const DosPath& path, Access access) = 0;
   // Opens an existing file for reading and writing, as open() does, except
   // that the file itself (a regular file, the read-only rule) is judged only
@@ -177,7 +187,8 @@ class HostFiles {
   // accessDenied, as a write on a handle opened for reading does.
   virtual HostOpen openForUpdate(const DosPath& path) { return open(path, Access::readWrite); }
   // Creates a missing file with the spelling of the path, normal attributes,
-  // and closes it again.
+  // and closes it again. A symbolic link under the name, dangling or not, is
+  // refused with accessDenied: nothing is created through it.
   virtual DosError create(const DosPath& path) = 0;
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
@@ -196,14 +207,30 @@ class HostFiles {
   // matches one character or the padding). fileNotFound when none match,
   // pathNotFound when the folder does not exist.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
-  // Deletes one file found by findMatches() in the folder of `pattern`.
-  // accessDenied for a read-only file (also for root) or a folder,
-  // sharingViolation while another program holds a lock on it.
+  // Deletes one file found by findMatches() in the folder of `pattern`; a
+  // symbolic link is deleted itself, never the file it names. accessDenied
+  // for a read-only file (also for root) or a folder, sharingViolation while
+  // another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
   // Deletes the file open as `handle`, which open() or openForUpdate() found
   // for `path`, with the checks and errors of remove(), judged on the open
   // file rather than by finding it again. The handle stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
+  // Takes an exclusive lock on the folder that holds the last component of
+  // `path` (the folder that open() looks that component up in), waiting up
+  // to `patience` while another program holds it. The lock is on the folder
+  // itself, so no file is made in it; the program holds it until
+  // releaseFolderLock() or its end, and a command it runs does not inherit
+  // it. sharingViolation when the lock stayed held all along; any other
+  // error (pathNotFound for a missing folder) when the folder cannot be
+  // opened or locked at all. No lock is held after an error. A layer that
+  // cannot lock folders holds none and says so (accessDenied).
+  virtual HostFolderLock lockFolderOf(const DosPath& /*path*/,
+                                      std::chrono::milliseconds /*patience*/) {
+    return {DosError::accessDenied, -1};
+  }
+  // Gives up the lock that lockFolderOf() gave as `handle`.
+  virtual void releaseFolderLock(int /*handle*/) {}
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;
   // Forgets what the layer remembers of folders within a run; called after

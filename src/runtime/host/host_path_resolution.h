@@ -26,8 +26,8 @@
 #include <string>
 
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/errno_to_dos_error.h"
 #include "runtime/host/folder_index.h"
-#include "runtime/host/host_errors.h"
 
 namespace kordu::runtime {
 
@@ -72,6 +72,11 @@ class HostPathResolver {
   void noteRemoved(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
 
   void forget();
+
+  // The index that the last step of a lookup reads. A search that reads a
+  // whole folder anyway fills it on the way (FolderIndex::begin()), so that
+  // a lookup in that folder afterwards reads nothing of its own.
+  FolderIndex& folderIndex() { return index_; }
 
   HostPathResolver() = default;
   HostPathResolver(const HostPathResolver&) = delete;

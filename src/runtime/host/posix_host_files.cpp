@@ -12,24 +12,35 @@
 #include <limits>
 
 #include "runtime/dos/dos_wildcard.h"
+#include "runtime/host/exclusive_folder_lock.h"
 
 namespace kordu::runtime {
 namespace {
 
 // O_NONBLOCK keeps a FIFO or a device that stands under a file's name from
-// hanging the open; regular files do not heed it.
+// hanging the open; a handle that the layer hands out is blocking again.
 constexpr int kOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
-int accessFlags(Access access) {
+// The message folder may be writable by another user: what the layer writes
+// is never reached through a symbolic link at the last component, whatever
+// the link points to. Reading follows links.
+int openFlags(Access access) {
   switch (access) {
     case Access::read:
-      return O_RDONLY;
+      return O_RDONLY | kOpenFlags;
     case Access::write:
-      return O_WRONLY;
+      return O_WRONLY | O_NOFOLLOW | kOpenFlags;
     case Access::readWrite:
-      return O_RDWR;
+      return O_RDWR | O_NOFOLLOW | kOpenFlags;
   }
-  return O_RDONLY;
+  return O_RDONLY | kOpenFlags;
+}
+
+// The errno of a failed open as the lookup judges it: a link met by an
+// opening that does not follow links refuses the opening, as a read-only
+// file does.
+int openErrno(int flags) {
+  return (flags & O_NOFOLLOW) != 0 && errno == ELOOP ? EACCES : errno;
 }
 
 int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
@@ -63,8 +74,8 @@ bool shownAs(const struct stat& facts, MatchKind kind) {
 
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
-  entries.add(hostName, isDirectory, isReadOnly(facts.st_mode),
-              isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size), facts.st_mtim.tv_sec);
+  entries.add(hostName, isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size),
+              facts.st_mtim.tv_sec);
 }
 
 }  // namespace
@@ -97,9 +108,10 @@ HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
 
 HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
   int handle = -1;
+  const int flags = openFlags(access);
   Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, accessFlags(access) | kOpenFlags);
-    return handle < 0 ? errno : 0;
+    handle = openRetrying(atFolder, name, flags);
+    return handle < 0 ? openErrno(flags) : 0;
   });
   if (found.error != DosError::none) return {found.error, -1};
   struct stat facts;
@@ -107,6 +119,13 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
       judgeLater
           ? (locks_.admit(handle, access, nullptr) ? DosError::none : DosError::sharingViolation)
           : admit(handle, access, facts);
+  // A handle left to be judged at its first write keeps O_NONBLOCK: a
+  // regular file does not heed it, and anything else fails its first read
+  // and is refused its first write, so the flag never matters, and a
+  // message that is only read costs no call for it.
+  if (admitted == DosError::none && !judgeLater &&
+      ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    admitted = dosErrorOf(errno);
   if (admitted != DosError::none) {
     close(handle);
     return {admitted, -1};
@@ -155,26 +174,31 @@ DosError PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
 
 DosError PosixHostFiles::create(const DosPath& path) {
   int handle = -1;
+  const int flags = openFlags(Access::write);
   Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, O_WRONLY | kOpenFlags);
-    return handle < 0 ? errno : 0;
+    handle = openRetrying(atFolder, name, flags);
+    return handle < 0 ? openErrno(flags) : 0;
   });
-  if (found.error == DosError::fileNotFound) {
-    const Text& name = path.components.back();
-    handle =
-        found.folderHandle == AT_FDCWD
-            ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(),
-                           O_WRONLY | O_CREAT | kOpenFlags, 0666)
-            : openRetrying(found.folderHandle, name.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666);
-    if (handle < 0) return dosErrorOf(errno);
-    ::close(handle);
-    resolver_.noteCreated(path, found.folder, name);
-    return DosError::none;
-  }
+  if (found.error == DosError::fileNotFound) return createMissing(path, found);
   if (found.error != DosError::none) return found.error;
   DosError emptied = emptyExisting(handle);
   DosError closed = close(handle);
   return emptied != DosError::none ? emptied : closed;
+}
+
+// O_EXCL: a name that the lookup found missing is created as a new file or
+// not at all, never through a dangling link nor over whatever another
+// program put there meanwhile.
+DosError PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
+  const Text& name = path.components.back();
+  const int flags = openFlags(Access::write) | O_CREAT | O_EXCL;
+  int handle = found.folderHandle == AT_FDCWD
+                   ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(), flags, 0666)
+                   : openRetrying(found.folderHandle, name.c_str(), flags, 0666);
+  if (handle < 0) return dosErrorOf(errno);
+  ::close(handle);
+  resolver_.noteCreated(path, found.folder, name);
+  return DosError::none;
 }
 
 DosError PosixHostFiles::emptyExisting(int handle) {
@@ -281,13 +305,19 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
   return matches;
 }
 
+// The reading indexes the folder's mixed-case names on the way, so that a
+// file that a command creates beside its listing is looked up without a
+// second reading of a large folder.
 DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::string_view folder,
                                                  MatchKind kind) {
   DIR* listing = ::opendir(std::string(folder).c_str());
   if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}};
   DosPattern wanted(pattern.components.back());
   DirectoryMatches matches;
+  FolderIndex& index = resolver_.folderIndex();
+  index.begin();
   while (const dirent* entry = ::readdir(listing)) {
+    index.note(entry->d_name);
     std::optional<ShortNameFields> fields = shortNameOf(entry->d_name);
     if (!fields || !wanted.matches(*fields)) continue;
     struct stat facts;
@@ -296,6 +326,7 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::st
     addEntry(matches.entries, entry->d_name, facts);
   }
   ::closedir(listing);
+  index.end(folder);
   if (matches.entries.empty()) matches.error = DosError::fileNotFound;
   matches.entries.sortByDosName();
   return matches;
@@ -314,7 +345,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
   struct stat facts;
   if (::fstatat(folder.folderHandle, name, &facts, 0) != 0) return dosErrorOf(errno);
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
-  int handle = openRetrying(folder.folderHandle, name, O_RDONLY | kOpenFlags);
+  int handle = openRetrying(folder.folderHandle, name, openFlags(Access::read));
   if (handle >= 0) {
     bool locked = lockedByAnotherProgram(handle);
     ::close(handle);
@@ -344,6 +375,22 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
   if (unlinked != 0) return dosErrorOf(errno);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
+}
+
+// The folder is opened afresh through the resolver's descriptor of it, so
+// that the lock is on the folder that the run's names resolve to, and stays
+// with the run when the resolver forgets its folders after a command.
+HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
+                                            std::chrono::milliseconds patience) {
+  HostLookup folder = resolver_.resolveFolder(path);
+  if (folder.error != DosError::none) return {folder.error, -1};
+  if (folder.folderHandle == AT_FDCWD)
+    return lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience);
+  return lockFolderExclusively(folder.folderHandle, ".", patience);
+}
+
+void PosixHostFiles::releaseFolderLock(int handle) {
+  if (handle >= 0) ::close(handle);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {

@@ -1,11 +1,14 @@
 // The host layer on a POSIX file system.
 //
 // Names resolve through HostPathResolver. Opening an existing file costs one
-// open(), one fstat() (the file's type and the read-only rule) and one
-// fcntl() (its lock) when the caller's or the upper-cased spelling exists and
-// the folder is known; openForUpdate() leaves the fstat() to the first write,
-// size or deletion that needs it. Creating, deleting and searching keep the
-// resolver's memory of the folders up to date. Every handle is
+// open(), one fstat() (a regular file, the read-only rule and the file's
+// identity) and two fcntl() (its lock, and blocking transfers again after an
+// open that may not wait) when the caller's or the upper-cased spelling
+// exists and the folder is known; openForUpdate() costs the open and the lock
+// alone and leaves the rest to the first write, size or deletion that needs
+// it. Creating, deleting and searching keep the resolver's memory of the
+// folders up to date, and a wildcard search leaves the index of the folder it
+// read for the lookups after it. Every handle is
 // close-on-exec, so a command the program runs never inherits the program's
 // files.
 //
@@ -36,7 +39,8 @@ class PosixHostFiles : public HostFiles {
   HostOpen openForUpdate(const DosPath& path) override;
   // Creates a missing file with the caller's spelling; a file that exists in
   // any spelling the lookup finds is emptied, as DOS's create does, unless it
-  // is read-only or a folder (accessDenied) or another program locks it.
+  // is read-only, a link or no regular file (accessDenied) or another program
+  // locks it.
   DosError create(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -47,6 +51,8 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
   DosError removeOpened(const DosPath& path, int handle) override;
+  HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
+  void releaseFolderLock(int handle) override;
   HostPath resolve(const DosPath& path) override;
   void forgetResolvedNames() override;
   std::string currentDirectory() override;
@@ -70,6 +76,7 @@ class PosixHostFiles : public HostFiles {
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
   HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
+  DosError createMissing(const DosPath& path, const Found& found);
   DosError admit(int handle, Access access, struct stat& facts);
   DosError learnFacts(int handle, OpenFile& file);
   DosError judgeForWriting(int handle, OpenFile& file);

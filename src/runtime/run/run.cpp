@@ -42,6 +42,7 @@ bool closeEveryChannelReporting(Run& run) {
 
 void endAfterUnhandledFailure(Run& run) {
   closeEveryChannelReporting(run);
+  run.folderLock.release();
   if (!run.screen.standardStreamsAreConsole()) return;
   run.screen.writeReport("\r\nHit any key to return to system");
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
@@ -66,11 +67,13 @@ Run::Run(HostFiles& hostFiles, Console& console)
     : host(hostFiles),
       screen(console),
       names(hostFiles.currentDirectory()),
-      channels(hostFiles, names) {}
+      channels(hostFiles, names),
+      folderLock(hostFiles) {}
 
 void endRun(Run& run) {
   run.trap.clearLastFailure();
   if (closeEveryChannelReporting(run)) endAfterUnhandledFailure(run);
+  run.folderLock.release();
   throw RunEnded{};
 }
 
@@ -84,6 +87,7 @@ int runProgram(Run& run, const std::function<void()>& mode) {
   } catch (const Failure& failure) {
     reportUnhandled(run, run.trap.placed(failure));
   }
+  run.folderLock.release();
   return 0;
 }
 

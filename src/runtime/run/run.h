@@ -1,6 +1,7 @@
 // What one run of the program owns, made where the run starts and handed to
 // the mode: the host layer and the screen it was given, the DOS name rules,
-// the channel table and the failure trap. Also the two ways a run ends.
+// the channel table, the failure trap and the lock on the message folder.
+// Also the two ways a run ends.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/host_files.h"
 #include "runtime/run/failure_trap.h"
+#include "runtime/run/folder_lock.h"
 #include "runtime/screen/console.h"
 
 namespace kordu::runtime {
@@ -26,15 +28,20 @@ struct Run {
   DosNames names;
   Channels channels;
   FailureTrap trap;
+  // Taken by the mode once it knows the message folder; let go when the run
+  // ends, before the unhandled-failure report waits for a key.
+  FolderLock folderLock;
 };
 
-// The normal end of a run: last failure 0, every channel closed, exit status
-// 0. Never returns; runProgram() receives the end.
+// The normal end of a run: last failure 0, every channel closed, the folder
+// lock let go, exit status 0. Never returns; runProgram() receives the end.
 [[noreturn]] void endRun(Run& run);
 
 // The one place where a run ends: runs `mode`, turns an unhandled failure
 // into the report and the end after an unhandled failure, and gives the exit
-// status, which is always 0.
+// status, which is always 0. The folder lock is let go before the key wait
+// that may follow the report, so that a run left waiting at a console holds
+// up no other run.
 int runProgram(Run& run, const std::function<void()>& mode);
 
 // The unhandled-failure report of `failure`, exactly as written to standard

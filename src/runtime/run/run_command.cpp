@@ -1,5 +1,7 @@
 // Running a command line through the command interpreter. The interpreter is
 // started directly, never through a host shell, and waited for.
+#include "runtime/run/run_command.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/run/run_command.h"
+#include "runtime/screen/terminal_guard.h"
 
 extern char** environ;
 
@@ -52,6 +54,37 @@ std::optional<std::string> interpreterPath(Run& run) {
   return found.path;
 }
 
+// Starts the interpreter with the guarded signals blocked until it is noted
+// as the child they are passed on to, so that no signal ends the program in
+// between and leaves the interpreter running; the interpreter itself starts
+// with the program's usual mask.
+int spawnNoted(pid_t& child, const std::string& program, std::vector<char*>& arguments) {
+  GuardedSignalsBlocked blocked;
+  posix_spawnattr_t attributes;
+  if (int failed = ::posix_spawnattr_init(&attributes); failed != 0) return failed;
+  ::posix_spawnattr_setsigmask(&attributes, &blocked.previousMask());
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  int started =
+      ::posix_spawn(&child, program.c_str(), nullptr, &attributes, arguments.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  if (started == 0) noteChildProcess(child);
+  return started;
+}
+
+// Waits for the interpreter to end, forgets it as the child that signals
+// are passed on to while it still cannot be replaced by another process,
+// then reaps it.
+void awaitInterpreter(pid_t child) {
+  siginfo_t ended{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0 &&
+         errno == EINTR) {
+  }
+  forgetChildProcess();
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 // The errno of a start that failed, 0 once the interpreter has run and ended.
 int startInterpreter(const std::string& interpreter, const Text& commandText) {
   std::string program = interpreter;
@@ -64,11 +97,9 @@ int startInterpreter(const std::string& interpreter, const Text& commandText) {
   }
   arguments.push_back(nullptr);
   pid_t child = 0;
-  int started = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments.data(), environ);
+  int started = spawnNoted(child, program, arguments);
   if (started != 0) return started;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  awaitInterpreter(child);
   return 0;
 }
 

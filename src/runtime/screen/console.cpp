@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "runtime/base/write_all.h"
 #include "runtime/screen/keyboard.h"
 #include "runtime/screen/terminal_guard.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int kCursorQueryTimeoutMs = 250;
 
 void writeToStandardOutput(std::string_view bytes) {
-  writeFully(STDOUT_FILENO, bytes);
+  writeAll(STDOUT_FILENO, bytes);
 }
 
 ConsoleOutput outputOfStandardOutput() {
@@ -24,10 +25,6 @@ ConsoleOutput outputOfStandardOutput() {
 Console::Console() : Console(outputOfStandardOutput()) {}
 
 Console::Console(ConsoleOutput output) : output_(output) {
-  if (output_ == ConsoleOutput::none) {
-    cursorKnown_ = true;
-    return;
-  }
   if (output_ == ConsoleOutput::terminal) {
     renderer_.emplace(writeToStandardOutput);
     writeToStandardOutput(TerminalRenderer::kHideCursor);
@@ -42,7 +39,7 @@ Console::Console(ConsoleOutput output) : output_(output) {
 // The way out is taken here rather than after main returns: the guard
 // reaches into this console's buffer.
 Console::~Console() {
-  if (output_ != ConsoleOutput::none) leaveTerminal();
+  leaveTerminal();
 }
 
 void Console::knowCursor() {
@@ -84,11 +81,11 @@ void Console::locate(int row, int column) {
 
 void Console::printLine(std::string_view text) {
   if (output_ == ConsoleOutput::redirected) {
-    lines_->printLine(text);
+    lines_->addLine(text);
     return;
   }
   if (output_ == ConsoleOutput::terminal) knowCursor();
-  model_.printLine(text);
+  model_.writeLine(text);
   present();
 }
 
@@ -102,7 +99,7 @@ void Console::printLine(std::initializer_list<std::string_view> texts) {
   for (std::string_view text : texts)
     length += text.size();
   requireTextLength(length);
-  lines_->printLine(texts);
+  lines_->addLine(texts);
 }
 
 void Console::writeReport(std::string_view bytes) {

@@ -30,12 +30,11 @@ inline constexpr int yellow = 14;
 enum class ConsoleOutput {
   terminal,    // drawn on the terminal with ANSI/VT sequences
   redirected,  // each screen line as its text and CR LF
-  none,        // kept in the model only, for tests
 };
 
-// The screen of one run. On a terminal or with output redirected, the exit
-// guard (terminal_guard.h) is armed and reaches the screen's pending bytes
-// until the console is destroyed, which takes the way out itself.
+// The screen of one run. The exit guard (terminal_guard.h) is armed and
+// reaches the screen's pending bytes until the console is destroyed, which
+// takes the way out itself.
 class Console {
  public:
   // From what standard output is: the terminal, or redirected.
@@ -78,11 +77,6 @@ class Console {
   // operation first needs it.
   void beforeChildProcess();
   void afterChildProcess();
-
-  // The screen as the operations have left it. On a terminal it is what the
-  // terminal shows; with output redirected, printLine() does not write into
-  // it.
-  const ScreenModel& model() const { return model_; }
 
  private:
   // The model's cursor starts where the terminal's is; it is asked for only

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "runtime/base/write_all.h"
 #include "runtime/screen/terminal_guard.h"
 
 namespace kordu::runtime {
@@ -106,7 +107,7 @@ std::optional<CursorPosition> askCursorPosition(int timeoutMs) {
   {
     UnbufferedInput input(fd, 0, TCSANOW);
     if (input.active()) {
-      writeFully(fd, kAskCursor);
+      writeAll(fd, kAskCursor);
       position = readCursorReport(fd, timeoutMs);
     }
   }

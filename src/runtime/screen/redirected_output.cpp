@@ -20,8 +20,8 @@ constexpr unsigned char kBelowEveryChange = 0x0E;
 
 }  // namespace
 
-void RedirectedOutput::printLine(std::string_view text) {
-  printLine({text});
+void RedirectedOutput::addLine(std::string_view text) {
+  addLine({text});
 }
 
 // A line that may not fit behind the collected ones is started in an empty
@@ -29,7 +29,7 @@ void RedirectedOutput::printLine(std::string_view text) {
 // lines behind. Only a line longer than the buffer is written out in pieces.
 // The size is published before a flush and after the line end: the exit
 // guard sees only bytes that are complete.
-void RedirectedOutput::printLine(std::initializer_list<std::string_view> texts) {
+void RedirectedOutput::addLine(std::initializer_list<std::string_view> texts) {
   std::size_t length = 0;
   for (std::string_view text : texts)
     length += text.size();
@@ -79,7 +79,7 @@ std::size_t RedirectedOutput::makeRoom(std::size_t used, std::size_t bytes) {
 void RedirectedOutput::flush() {
   std::size_t size = size_.load();
   if (size == 0) return;
-  GuardedWriting writing;
+  GuardedSignalsHeld whileWritten;
   sink_({buffer_.data(), size});
   size_.store(0);
 }

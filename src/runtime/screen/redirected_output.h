@@ -23,14 +23,14 @@ class RedirectedOutput {
   // Adds `text` and CR LF; a CR or a LF in the text becomes CR LF and a NUL
   // is left out. The bytes go to the sink when the buffer is full or at
   // flush().
-  void printLine(std::string_view text);
+  void addLine(std::string_view text);
 
-  // As printLine() of the texts joined, without joining them.
-  void printLine(std::initializer_list<std::string_view> texts);
+  // As addLine() of the texts joined, without joining them.
+  void addLine(std::initializer_list<std::string_view> texts);
 
-  // Hands everything collected to the sink, with the exit guard's way out
-  // held over meanwhile (GuardedWriting), so that the guard never writes a
-  // piece twice.
+  // Hands everything collected to the sink, with the exit guard's signals
+  // held back meanwhile (GuardedSignalsHeld: no system call unless one
+  // comes), so that the guard never writes a piece twice.
   void flush();
 
   // What is collected and not yet written, for the exit guard

@@ -71,7 +71,7 @@ void ScreenModel::locate(int row, int column) {
   cursor_ = {row, column};
 }
 
-void ScreenModel::printLine(std::string_view text) {
+void ScreenModel::writeLine(std::string_view text) {
   std::size_t room = static_cast<std::size_t>(kScreenColumns + 1 - cursor_.column);
   if (cursor_.column != 1 && (text.size() > room || text.size() >= kLongText)) endLine();
   if (fitsInOneGo(text)) {

@@ -76,7 +76,7 @@ class ScreenModel {
   // Writes `text` at the cursor and ends the line: the fit rule, the wrap at
   // column 81, the control bytes 07h, 09h, 0Ah to 0Dh and 1Ch to 1Fh, and
   // scrolling of rows 1 to 24 when a line ends on row 24 or 25.
-  void printLine(std::string_view text);
+  void writeLine(std::string_view text);
 
   // Puts the cursor where another program left it; values outside the
   // screen are brought to its nearest edge.

@@ -7,10 +7,20 @@
 #include <array>
 #include <cstdlib>
 
+#include "runtime/base/write_all.h"
+
 namespace kordu::runtime {
 namespace {
 
 constexpr std::array<int, 3> kGuardedSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The program's only process-wide state. A signal handler cannot be handed
+// the run it interrupts, so what it must reach lives here: the bytes that put
+// the terminal right, the screen lines not yet written, the terminal modes to
+// restore, the child process to pass a signal on to, and the signal held
+// back during a stretch that it must not cut in two. Everything else a run
+// owns is made where it starts. All of it is read by the handler through
+// lock-free atomics (or, for the bytes, published by one).
 
 // Two copies, so that a signal arriving while one is rewritten finds the
 // other one whole.
@@ -27,17 +37,24 @@ std::atomic<const std::atomic<std::size_t>*> g_pendingSize{nullptr};
 termios g_savedModes{};
 std::atomic<int> g_changedModesFd{-1};
 
+std::atomic<pid_t> g_child{0};
+
+// Set for a GuardedSignalsHeld stretch; the handler then leaves the first
+// signal in g_heldSignal instead of acting on it.
+std::atomic<bool> g_holding{false};
+std::atomic<int> g_heldSignal{0};
+
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_left{false};
 
-// While output is written out (GuardedWriting), the signal that came.
-std::atomic<bool> g_writingOut{false};
-std::atomic<int> g_heldOverSignal{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
+              "the signal handler may use only lock-free atomics");
 
 void writePendingOutput() {
   const char* data = g_pendingData.load();
   const std::atomic<std::size_t>* size = g_pendingSize.load();
-  if (data != nullptr && size != nullptr) writeFully(STDOUT_FILENO, {data, size->load()});
+  if (data != nullptr && size != nullptr) writeAll(STDOUT_FILENO, {data, size->load()});
 }
 
 void restoreModes() {
@@ -45,32 +62,40 @@ void restoreModes() {
   if (fd >= 0) ::tcsetattr(fd, TCSANOW, &g_savedModes);
 }
 
-void guardSignal(int signal);
+// The signal's course, once the way out is taken: the child first, so that
+// it is on its way out too when the program ends; then the default action,
+// put back here rather than by SA_RESETHAND, since a held signal leaves the
+// handler in place.
+void endBySignal(int signal) {
+  pid_t child = g_child.load();
+  if (child > 0) ::kill(child, signal);
+  leaveTerminal();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  ::raise(signal);
+}
 
-void leaveOnSignal(int signal) {
-  int savedErrno = errno;
-  if (g_writingOut.load()) {
-    // The writer takes the way out once its piece is out. SA_RESETHAND took
-    // this handler away; it comes back, so that the same signal sent again
-    // is held over too rather than ending the program halfway.
-    g_heldOverSignal.store(signal);
-    guardSignal(signal);
-    errno = savedErrno;
+void onGuardedSignal(int signal) {
+  if (g_holding.load()) {
+    int none = 0;
+    g_heldSignal.compare_exchange_strong(none, signal);
     return;
   }
-  leaveTerminal();
+  int savedErrno = errno;
+  // In the handler the signal is blocked until it returns, and then ends the
+  // program as it would have.
+  endBySignal(signal);
   errno = savedErrno;
-  // SA_RESETHAND has put the default action back; the signal is held until
-  // this handler returns and then ends the program as it would have.
-  ::raise(signal);
 }
 
 void guardSignal(int signal) {
   struct sigaction current {};
   if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
   struct sigaction guard {};
-  guard.sa_handler = leaveOnSignal;
-  guard.sa_flags = SA_RESETHAND | SA_RESTART;
+  guard.sa_handler = onGuardedSignal;
+  guard.sa_flags = SA_RESTART;
   sigemptyset(&guard.sa_mask);
   for (int other : kGuardedSignals)
     sigaddset(&guard.sa_mask, other);
@@ -118,24 +143,16 @@ void leaveTerminal() {
   if (g_left.exchange(true)) return;
   writePendingOutput();
   const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];
-  writeFully(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
+  writeAll(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
   restoreModes();
 }
 
-GuardedWriting::GuardedWriting() {
-  g_writingOut.store(true);
+void noteChildProcess(pid_t child) {
+  g_child.store(child);
 }
 
-GuardedWriting::~GuardedWriting() {
-  g_writingOut.store(false);
-  int signal = g_heldOverSignal.exchange(0);
-  if (signal == 0) return;
-  leaveTerminal();
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  ::raise(signal);
+void forgetChildProcess() {
+  g_child.store(0);
 }
 
 GuardedSignalsBlocked::GuardedSignalsBlocked() {
@@ -150,13 +167,21 @@ GuardedSignalsBlocked::~GuardedSignalsBlocked() {
   ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-void writeFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+GuardedSignalsHeld::GuardedSignalsHeld() : outermost_(!g_holding.exchange(true)) {}
+
+// A signal that comes after the flag is cleared is acted on by the handler
+// at once; one that came before is acted on here. Outside the handler the
+// signal may be blocked, so it is let through once raised.
+GuardedSignalsHeld::~GuardedSignalsHeld() {
+  if (!outermost_) return;
+  g_holding.store(false);
+  int held = g_heldSignal.exchange(0);
+  if (held == 0) return;
+  endBySignal(held);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, held);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 }  // namespace kordu::runtime

@@ -6,10 +6,17 @@
 // terminal: the cursor to where the screen's cursor stands, colours reset,
 // the cursor shown), and puts back the terminal modes that a key wait or a
 // cursor query changed. Its signal handler only does that with write() and
-// tcsetattr(), then lets the signal take its default course.
+// tcsetattr(), then lets the signal take its default course. Before that it
+// passes the signal on to the child process that the program waits for (the
+// interpreter), so that the child does not outlive the program.
+//
+// A stretch of work that a signal must not cut in two holds the signals
+// back with GuardedSignalsHeld: the handler then only notes the signal, and
+// the stretch's end acts on it.
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 #include <termios.h>
 
 #include <atomic>
@@ -44,17 +51,11 @@ void forgetChangedModes();
 // the first call does anything.
 void leaveTerminal();
 
-// Marks output being written out for its lifetime: a guarded signal that
-// arrives meanwhile is held over until the writing is done, and then the
-// way out is taken, so that the guard never writes a piece twice. Unlike
-// blocking the signals it costs no system call unless a signal comes.
-class GuardedWriting {
- public:
-  GuardedWriting();
-  ~GuardedWriting();
-  GuardedWriting(const GuardedWriting&) = delete;
-  GuardedWriting& operator=(const GuardedWriting&) = delete;
-};
+// The child process that a guarded signal is passed on to, from when it has
+// started until it has ended; forgetChildProcess() before it is reaped, so
+// that the signal never reaches a process that took over its number.
+void noteChildProcess(pid_t child);
+void forgetChildProcess();
 
 // Holds the guarded signals back for its lifetime, so that the guard never
 // sees output half written out.
@@ -65,12 +66,29 @@ class GuardedSignalsBlocked {
   GuardedSignalsBlocked(const GuardedSignalsBlocked&) = delete;
   GuardedSignalsBlocked& operator=(const GuardedSignalsBlocked&) = delete;
 
+  // The signal mask before, for a child process started meanwhile to begin
+  // with.
+  const sigset_t& previousMask() const { return previous_; }
+
  private:
   sigset_t previous_;
 };
 
-// Writes all of `bytes` to `fd`, going on after interruptions; gives up
-// silently when the descriptor refuses them.
-void writeFully(int fd, std::string_view bytes);
+// Holds the guarded signals back for its lifetime without a system call,
+// for a stretch of work that is cheap and repeated (one per request, one per
+// piece of redirected output written out): a guarded signal that arrives
+// meanwhile is only noted, and when the object goes, the program takes the
+// way out and ends by that signal as it would have at once. A stretch inside
+// another one leaves that to the outer one.
+class GuardedSignalsHeld {
+ public:
+  GuardedSignalsHeld();
+  ~GuardedSignalsHeld();
+  GuardedSignalsHeld(const GuardedSignalsHeld&) = delete;
+  GuardedSignalsHeld& operator=(const GuardedSignalsHeld&) = delete;
+
+ private:
+  bool outermost_;
+};
 
 }  // namespace kordu::runtime

@@ -1,4 +1,4 @@
-#include "runtime/channels/dos_error_failures.h"
+#include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
 

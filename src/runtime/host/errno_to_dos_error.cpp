@@ -1,4 +1,4 @@
-#include "runtime/host/host_errors.h"
+#include "runtime/host/errno_to_dos_error.h"
 
 #include <cerrno>
 

@@ -1,0 +1,23 @@
+// What the interpreter says when its output fails, on standard error: kordu
+// shares its standard output with the interpreter, and there it carries
+// kordu's own report. Every line ends in CR LF, as the listing's do.
+#pragma once
+
+#include <string_view>
+
+#include "command/listing_output.h"
+#include "command/output_file.h"
+
+namespace kordu::command {
+
+// "File creation error": the file that ">" names cannot be created or
+// written (a bad name, a missing folder, a read-only file, a link, a FIFO,
+// a folder).
+void reportCreationError();
+
+// One line naming the output file `name` (as the command gave it) whose
+// listing did not go in whole, why, and what became of it:
+// "Insufficient disk space for netmail\msg.txt: incomplete listing deleted".
+void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome);
+
+}  // namespace kordu::command
