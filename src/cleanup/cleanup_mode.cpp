@@ -24,8 +24,10 @@ constexpr std::string_view kBanner =
     "              ********* Cleaning Processed Areafix Messages *********        ";
 static_assert(kBanner.size() == 77);
 
-runtime::Text listedPath(const CleanupRun& cleanup) {
-  return runtime::joinTexts({cleanup.MessageDirectory, "\\", cleanup.ListLine});
+// "Killing " or "Killed " + message directory + "\\" + the list line, printed
+// as one line without a text of its own (the same 5 when it is too long).
+void showListedPath(runtime::Run& run, std::string_view lead, const CleanupRun& cleanup) {
+  run.screen.printLine({lead, cleanup.MessageDirectory, "\\", cleanup.ListLine});
 }
 
 void showScreen(runtime::Run& run) {
@@ -50,12 +52,12 @@ void killListedMessage(runtime::Run& run, CleanupRun& cleanup) {
   markStep(run, Step::cleanupReadListLine);
   cleanup.ListLine = run.channels.readLine(kChannel);
   markStep(run, Step::cleanupShowKilling);
-  run.screen.printLine(runtime::joinText("Killing ", listedPath(cleanup)));
+  showListedPath(run, "Killing ", cleanup);
   markStep(run, Step::cleanupDeleteMessage);
   if (!deleteListedMessage(run.channels, cleanup.MessageDirectory, cleanup.ListLine)) return;
   cleanup.KilledCount += 1;
   markStep(run, Step::cleanupShowKilled);
-  run.screen.printLine(runtime::joinText("Killed ", listedPath(cleanup)));
+  showListedPath(run, "Killed ", cleanup);
 }
 
 void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
