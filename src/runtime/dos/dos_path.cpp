@@ -10,6 +10,9 @@ namespace {
 
 // Also every byte below 20h.
 constexpr ByteSet kForbiddenCharacters("\"+,:;<=>[]|", true);
+// The bytes that a name's judgement looks at: one look-up per character
+// sends every other byte on without a further test.
+constexpr ByteSet kNotedCharacters("\"+,:;<=>[]|*?.", true);
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -44,6 +47,7 @@ std::vector<Text> componentsOf(std::string_view hostPath) {
 FailureCode judgeName(std::string_view component, bool& hasWildcards) {
   int dots = 0;
   for (char c : component) {
+    if (!kNotedCharacters.contains(c)) continue;
     if (isForbidden(c)) return FailureCode::badFileName;
     hasWildcards = hasWildcards || isWildcard(c);
     dots += c == '.' ? 1 : 0;
