@@ -31,7 +31,10 @@ std::optional<runtime::Text> messageFileNameOf(const runtime::Text& listingLine)
       0, std::find_if_not(columns.begin(), columns.end(), isDigit) - columns.begin());
   std::string_view rest = columns.substr(number.size());
   if (rest.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
-  return runtime::joinText(number, ".msg");
+  // At most eight digits: far inside a text's length, so it is not checked.
+  runtime::Text name(number);
+  name += ".msg";
+  return name;
 }
 
 }  // namespace kordu::scan
