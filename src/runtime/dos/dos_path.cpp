@@ -105,9 +105,12 @@ struct FolderSplit {
   std::string_view folder;
   std::string_view last;
 };
+// The last separator is looked for byte by byte from the end: a search for
+// either of two bytes would search the set again for every byte it passes.
 std::optional<FolderSplit> splitRootedName(std::string_view name) {
-  std::size_t separator = name.find_last_of("\\/");
-  if (separator == std::string_view::npos) return std::nullopt;
+  auto lastSeparator = std::find_if(name.rbegin(), name.rend(), isSeparator);
+  if (lastSeparator == name.rend()) return std::nullopt;
+  std::size_t separator = static_cast<std::size_t>(name.rend() - lastSeparator) - 1;
   std::string_view afterDrive = name.size() >= 2 && name[1] == ':' ? name.substr(2) : name;
   if (afterDrive.empty() || !isSeparator(afterDrive.front())) return std::nullopt;
   FolderSplit split{name.substr(0, separator + 1), name.substr(separator + 1)};
