@@ -119,7 +119,7 @@ void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, PendingHandl
     channel.reset();
     raiseFailure(FailureCode::outOfMemory);
   }
-  std::swap(channel.path, path);
+  swap(channel.path, path);
   channel.kind = kind;
   channel.recordLength = recordLength;
   channel.handle = handle.release();

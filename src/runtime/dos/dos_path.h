@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/base/failure.h"
@@ -29,6 +30,15 @@ struct DosPath {
   // The drive letter, upper-cased. A name on any drive but C: names a folder
   // that does not exist.
   char drive = kOnlyDrive;
+
+  // Member by member: every opening hands its name over to the channel this
+  // way, and the generic swap would move each member three times.
+  friend void swap(DosPath& a, DosPath& b) noexcept {
+    a.canonical.swap(b.canonical);
+    a.components.swap(b.components);
+    std::swap(a.hasWildcards, b.hasWildcards);
+    std::swap(a.drive, b.drive);
+  }
 };
 
 // A name that passed the rules, or the code of the rule it broke.
