@@ -75,7 +75,11 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
   if (count == 0) return {DosError::none, "/"};
   std::string_view key = folderKey(path);
-  if (auto known = folders_.find(key); known != folders_.end()) return lookedUp(known->second);
+  if (recent_ != folders_.end() && recent_->first == key) return lookedUp(recent_->second);
+  if (auto known = folders_.find(key); known != folders_.end()) {
+    recent_ = known;
+    return lookedUp(known->second);
+  }
   // The caller's spelling of every folder exists: that is what the lookup
   // picks at each step, and one call shows it.
   std::string exact;
@@ -194,8 +198,8 @@ void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view 
   drop(first, folders_.lower_bound(key));
 }
 
-void HostPathResolver::drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
-                            std::map<Text, KnownFolder, std::less<>>::iterator last) {
+void HostPathResolver::drop(KnownFolders::iterator first, KnownFolders::iterator last) {
+  recent_ = folders_.end();
   for (auto folder = first; folder != last; ++folder) {
     if (folder->second.handle >= 0) ::close(folder->second.handle);
   }

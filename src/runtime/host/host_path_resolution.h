@@ -88,16 +88,19 @@ class HostPathResolver {
     std::string hostPath;
     int handle = -1;  // opened when the folder is first asked for itself
   };
+  using KnownFolders = std::map<Text, KnownFolder, std::less<>>;
   HostLookup lookedUp(KnownFolder& known);
-  void drop(std::map<Text, KnownFolder, std::less<>>::iterator first,
-            std::map<Text, KnownFolder, std::less<>>::iterator last);
+  void drop(KnownFolders::iterator first, KnownFolders::iterator last);
   HostLookup walkFolders(const DosPath& path, std::size_t count);
   void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
   std::optional<Text> firstCaseInsensitiveMatch(std::string_view hostFolder,
                                                 std::string_view component, const Text& upper);
   const FolderIndex& indexOf(std::string_view hostFolder);
 
-  std::map<Text, KnownFolder, std::less<>> folders_;  // by canonical folder text
+  KnownFolders folders_;  // by canonical folder text
+  // The folder that resolveFolder() found last, or folders_.end(): a scan
+  // asks for the same folder for every message.
+  KnownFolders::iterator recent_ = folders_.end();
   FolderIndex index_;
   Text keyBuffer_;  // forgetFoldersNamed()'s
 };
