@@ -1,5 +1,7 @@
 #include "cleanup/listed_message.h"
 
+#include <algorithm>
+
 #include "formats/header_record.h"
 #include "runtime/base/failure.h"
 #include "runtime/channels/file_start.h"
@@ -7,12 +9,15 @@
 namespace kordu::cleanup {
 namespace {
 
+// Byte by byte: find_first_of() would search its set of bytes again for
+// every byte of the line.
 bool leavesMessageDirectory(const runtime::Text& listLine) {
-  return listLine.find_first_of("\\/:") != runtime::Text::npos;
+  return std::any_of(listLine.begin(), listLine.end(),
+                     [](char c) { return c == '\\' || c == '/' || c == ':'; });
 }
 
 bool hasWildcards(const runtime::Text& listLine) {
-  return listLine.find_first_of("*?") != runtime::Text::npos;
+  return std::any_of(listLine.begin(), listLine.end(), [](char c) { return c == '*' || c == '?'; });
 }
 
 }  // namespace
