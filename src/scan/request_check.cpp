@@ -71,8 +71,6 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
     run.channels.putRecord(kMessageChannel, 1);
     scan.MarkedThisRun.insert(messageFileName);
     scan.UpdatedCount += 1;
-    if (scan.ProcessedListPath.empty())
-      scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
     formats::addProcessedName(run.channels, common::kListAppendChannel, scan.ProcessedListPath,
                               messageFileName);
   }

@@ -74,7 +74,8 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   markStep(run, Step::scanReadConfiguration);
   scan.MessageDirectory = common::readMessageDirectory(run);
   markStep(run, Step::scanLockFolder);
-  runtime::lockFolderOf(run, formats::processedListPath(scan.MessageDirectory));
+  scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
+  runtime::lockFolderOf(run, scan.ProcessedListPath);
   markStep(run, Step::scanClearScreen);
   run.screen.clearScreen();
   runListingCommand(run, scan);

@@ -25,8 +25,9 @@ struct ScanRun {
   // SpareLine and swapped into its entry; an entry that becomes a message
   // file name hands the line's buffer back for the next line.
   runtime::Text SpareLine;
-  runtime::Text MessagePath;        // message directory + "\" + message file name
-  runtime::Text ProcessedListPath;  // set when the first request is marked
+  runtime::Text MessagePath;  // message directory + "\" + message file name
+  runtime::Text
+      ProcessedListPath;  // message directory + "\marked.dat", set once the folder is known
 };
 
 }  // namespace kordu::scan
