@@ -73,6 +73,10 @@ class FakeHostFiles : public runtime::HostFiles {
     ADD_FAILURE() << "the listing deleted a file";
     return DosError::none;
   }
+  DosError removeNamed(const DosPath&) override {
+    ADD_FAILURE() << "the listing deleted a file";
+    return DosError::none;
+  }
   // Only the output file is ever open.
   DosError removeOpened(const DosPath&, int) override {
     if (removeError != DosError::none) return removeError;

@@ -58,18 +58,43 @@ TEST_F(LineInputTest, ByteSequences) {
        {}},
       {"last line without an end", "a\r\nlast", {"a", "last"}},
       {"empty lines", "\r\n\r\n", {"", ""}},
-      {"a line over the longest text goes on as the next", longest + "yy\r\n", {longest, "yy"}},
+      {"the longest text is a line", longest + "\r\nyy\r\n", {longest, "yy"}},
+      {"NULs past the longest text are dropped",
+       longest + std::string("\0\0\r\n", 4),
+       {longest}},
       {"a line end split over two buffer fills",
        "a\r\n" + acrossFills + "\r\nend\r\n",
        {"a", acrossFills, "end"}},
       {"a run of bytes over two buffer fills",
-       std::string(40000, 'q') + "\r\n",
-       {std::string(kMaxTextLength, 'q'), std::string(40000 - kMaxTextLength, 'q')}},
+       "a\r\n" + std::string(30000, 'q') + "\r\n",
+       {"a", std::string(30000, 'q')}},
   };
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.label);
     EXPECT_EQ(linesOf(expected.bytes), expected.lines);
     EXPECT_EQ(linesOf(expected.bytes, true), expected.lines);
+  }
+}
+
+// A text holds 32767 bytes: a longer line cannot be read, and the lines
+// before it are read as usual.
+TEST_F(LineInputTest, ALineLongerThanATextIs5) {
+  const std::string longest(kMaxTextLength, 'x');
+  const std::string tooLong[] = {
+      longest + "y\r\nnext\r\n",
+      longest + "\n\r\n",
+      longest + std::string("\0y", 2),
+      std::string(40000, 'q') + "\r\n",
+  };
+  for (const std::string& line : tooLong) {
+    SCOPED_TRACE(line.size());
+    testing::writeFile(dir / "in.txt", "1.msg\r\n" + line);
+    channels().openInput(dosPath("in.txt"), 1);
+    EXPECT_EQ(channels().readLine(1), "1.msg");
+    Text text = "kept";
+    EXPECT_EQ(failureOf([&] { text = channels().readLine(1); }), FailureCode::illegalFunctionCall);
+    EXPECT_EQ(text, "kept");
+    channels().closeChannel(1);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "cleanup/cleanup_mode.h"
 #include "common/failing_step.h"
 #include "runtime/base/command_tail.h"
+#include "runtime/base/standard_streams.h"
 #include "runtime/run/run.h"
 #include "scan/scan_mode.h"
 
@@ -18,6 +19,7 @@ Mode selectMode(const Text& commandTail) {
 }
 
 int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
+  runtime::guardStandardStreams();
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
   runtime::Console screen;

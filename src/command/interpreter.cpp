@@ -4,6 +4,7 @@
 #include "command/directory_command.h"
 #include "command/interpreter_info.h"
 #include "command/listing_output.h"
+#include "runtime/base/standard_streams.h"
 
 namespace kordu::command {
 namespace {
@@ -18,6 +19,7 @@ void writeMessage(runtime::HostFiles& host, std::string_view line) {
 }  // namespace
 
 int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host) {
+  runtime::guardStandardStreams();
   if (answerInfoRequest(arguments)) return static_cast<int>(ExitStatus::success);
   std::optional<runtime::Text> text = commandTextOf(arguments);
   if (!text) {

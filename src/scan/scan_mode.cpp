@@ -32,12 +32,13 @@ void showScanningLine(runtime::Run& run, const ScanRun& scan) {
 void runListingCommand(runtime::Run& run, const ScanRun& scan) {
   markStep(run, Step::scanCheckFolderName);
   checkListingFileName(run.names, scan.MessageDirectory);
-  // A listing that the interpreter cannot write must not leave an old one
-  // in its place to be scanned.
-  markStep(run, Step::scanDeleteOldListing);
-  run.channels.killFilesIfPresent(listingFilePath(scan.MessageDirectory));
   markStep(run, Step::scanBuildListingCommand);
   runtime::Text command = listingCommand(scan.MessageDirectory);
+  // A listing that the interpreter cannot write must not leave an old one
+  // in its place to be scanned, whatever stands under its name; a folder
+  // refused above changes nothing.
+  markStep(run, Step::scanDeleteOldListing);
+  run.channels.removeEverythingNamed(listingFilePath(scan.MessageDirectory));
   markStep(run, Step::scanRunListingCommand);
   runtime::runCommand(run, command);
 }

@@ -203,6 +203,16 @@ TEST_F(Cleanup, LongLineWrapsNothingInRedirectedOutput) {
   EXPECT_EQ(kill(), concat({heading(), {"Killing netmail\\" + name}, {total(0)}}));
 }
 
+// A line that no text can hold cannot be read: the failure path shows the
+// line read before it, deletes the list, and what was deleted stays deleted.
+TEST_F(Cleanup, LineLongerThanATextTakesTheFailurePath) {
+  addProcessed("1.msg");
+  addProcessed("2.msg");
+  writeList("1.msg\r\n" + std::string(40000, 'a') + "\r\n2.msg\r\n");
+  EXPECT_EQ(kill(), concat({heading(), killed("1.msg"), {errorLine("1.msg"), kRebuilding}}));
+  EXPECT_EQ(fileNames(netmail()), (std::vector<std::string>{"2.msg"}));
+}
+
 TEST_F(Cleanup, MissingMessageDirectory) {
   writeFile(dir / "kordu.cfg", "nowhere\r\n");
   ProgramResult result = runKordu({"KILL"});

@@ -74,15 +74,15 @@ const LinkCase kLinkCases[] = {
      concat({scanHeading(), kNewRequest, {summary(1)}}),
      true,
      {{"1.msg", false}, {"marked.dat", false}}},
-    // A dangling link is no file to delete; the interpreter does not create
-    // its output through it, and the scan finds no listing.
+    // A dangling link goes as well: nothing is created through it, and the
+    // listing is a new file.
     {"DanglingListingLink",
      "msg.txt",
      "listing.txt",
      false,
-     concat({scanHeading(), {"", unnumberedReport("File not found", "2100:0070")}}),
-     false,
-     {{"1.msg", false}, {"msg.txt", true}}},
+     concat({scanHeading(), kNewRequest, {summary(1)}}),
+     true,
+     {{"1.msg", false}, {"marked.dat", false}}},
     // The marker is written, the name cannot be listed.
     {"ListLinkedToAnOutsideFile",
      "marked.dat",

@@ -4,6 +4,8 @@
 // messages it names as empty files and miss the new ones.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 
 #include "runtime_test_support.h"
@@ -22,10 +24,22 @@ const std::string kStaleListing =
     "9        MSG       190 12-23-26  11:33p\r\n"
     "        1 File(s)             190 bytes\r\n";
 
+// What stands under the listing's name before the scan. The folder may be
+// written by another user, who can leave anything there.
+enum class OldListing {
+  writable,
+  readOnly,
+  danglingLink,
+  linkOutOfTheFolder,  // to a read-only file outside, which must stay as it is
+  fifo,
+  folder,
+};
+
 struct StaleCase {
   const char* name;
-  bool readOnly;
-  Lines shown;  // report addresses masked
+  OldListing kind;
+  const char* spelling;  // "msg.txt" or "MSG.TXT"
+  Lines shown;           // report addresses masked
   bool requestMarked;
   std::vector<std::string> left;
 };
@@ -34,29 +48,69 @@ void PrintTo(const StaleCase& staleCase, std::ostream* out) {
   *out << staleCase.name;
 }
 
+const Lines kScanned = concat({scanHeading(), newRequestLines("New", "1.msg"), {summary(1)}});
+const std::vector<std::string> kScannedFolder = {"1.msg", "marked.dat"};
+const Lines kRefusedDeletion = {"", unnumberedReport("Path/File access error", "2100:0038")};
+
+// Whatever the old listing is, it is gone before the listing command runs,
+// and the scan works from the new one. Only what a deletion refuses (a
+// read-only file, a folder) ends the run there, before the command runs,
+// with everything left as it was.
 const StaleCase kStaleCases[] = {
-    {"Writable",
-     false,
-     concat({scanHeading(), newRequestLines("New", "1.msg"), {summary(1)}}),
-     true,
-     {"1.msg", "marked.dat"}},
-    // The old listing cannot be deleted: the run ends before the command
-    // runs, with the report for the read-only file, and touches nothing.
-    {"ReadOnly",
-     true,
-     {"", unnumberedReport("Path/File access error", "2100:0038")},
-     false,
-     {"1.msg", "msg.txt"}},
+    {"Writable", OldListing::writable, "msg.txt", kScanned, true, kScannedFolder},
+    {"WritableUpperCase", OldListing::writable, "MSG.TXT", kScanned, true, kScannedFolder},
+    {"DanglingLink", OldListing::danglingLink, "msg.txt", kScanned, true, kScannedFolder},
+    {"DanglingLinkUpperCase", OldListing::danglingLink, "MSG.TXT", kScanned, true, kScannedFolder},
+    {"LinkOutOfTheFolder", OldListing::linkOutOfTheFolder, "msg.txt", kScanned, true,
+     kScannedFolder},
+    {"LinkOutOfTheFolderUpperCase", OldListing::linkOutOfTheFolder, "MSG.TXT", kScanned, true,
+     kScannedFolder},
+    {"Fifo", OldListing::fifo, "msg.txt", kScanned, true, kScannedFolder},
+    {"FifoUpperCase", OldListing::fifo, "MSG.TXT", kScanned, true, kScannedFolder},
+    {"ReadOnly", OldListing::readOnly, "msg.txt", kRefusedDeletion, false, {"1.msg", "msg.txt"}},
+    {"ReadOnlyUpperCase", OldListing::readOnly, "MSG.TXT", kRefusedDeletion, false,
+     {"1.msg", "MSG.TXT"}},
+    {"Folder", OldListing::folder, "msg.txt", kRefusedDeletion, false, {"1.msg", "msg.txt"}},
+    {"FolderUpperCase", OldListing::folder, "MSG.TXT", kRefusedDeletion, false,
+     {"1.msg", "MSG.TXT"}},
 };
 
-class StaleListing : public NetmailTest, public ::testing::WithParamInterface<StaleCase> {};
+class StaleListing : public NetmailTest, public ::testing::WithParamInterface<StaleCase> {
+ protected:
+  std::filesystem::path outsideFile() const { return dir / "outside.txt"; }
+
+  void plant(OldListing kind, const std::filesystem::path& at) {
+    switch (kind) {
+      case OldListing::writable:
+        writeFile(at, kStaleListing);
+        break;
+      case OldListing::readOnly:
+        writeFile(at, kStaleListing);
+        makeReadOnly(at);
+        break;
+      case OldListing::danglingLink:
+        std::filesystem::create_symlink(dir / "gone.txt", at);
+        break;
+      case OldListing::linkOutOfTheFolder:
+        std::filesystem::create_symlink(outsideFile(), at);
+        break;
+      case OldListing::fifo:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+        break;
+      case OldListing::folder:
+        std::filesystem::create_directory(at);
+        break;
+    }
+  }
+};
 
 TEST_P(StaleListing, IsNeverScanned) {
   const StaleCase& staleCase = GetParam();
   addMessage("1.msg", {.from = "New"});
   const std::string request = message("1.msg");
-  writeFile(netmail() / "msg.txt", kStaleListing);
-  if (staleCase.readOnly) makeReadOnly(netmail() / "msg.txt");
+  writeFile(outsideFile(), kStaleListing);
+  makeReadOnly(outsideFile());
+  plant(staleCase.kind, netmail() / staleCase.spelling);
 
   ProgramResult result = runKordu();
 
@@ -64,13 +118,45 @@ TEST_P(StaleListing, IsNeverScanned) {
   EXPECT_EQ(linesOf(result.output), staleCase.shown);
   EXPECT_EQ(fileNames(netmail()), staleCase.left);
   EXPECT_EQ(message("1.msg"), staleCase.requestMarked ? markedCopy(request) : request);
-  if (exists("msg.txt")) {
-    EXPECT_EQ(message("msg.txt"), kStaleListing);
+  EXPECT_EQ(readFile(outsideFile()), kStaleListing) << "the file a link names stays";
+  if (staleCase.kind == OldListing::readOnly) {
+    EXPECT_EQ(message(staleCase.spelling), kStaleListing);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(OldListing, StaleListing, ::testing::ValuesIn(kStaleCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The lookup finds one spelling at a time; every one of them goes, so that
+// none is left for the interpreter to meet.
+TEST_F(StaleListing, EverySpellingIsDeleted) {
+  addMessage("1.msg", {.from = "New"});
+  std::filesystem::create_symlink(dir / "gone.txt", netmail() / "msg.txt");
+  std::filesystem::create_symlink(dir / "gone.txt", netmail() / "MSG.TXT");
+  writeFile(netmail() / "Msg.Txt", kStaleListing);
+
+  ProgramResult result = runKordu();
+
+  EXPECT_EQ(linesOf(result.output), kScanned);
+  EXPECT_EQ(fileNames(netmail()), kScannedFolder);
+}
+
+// The command is built and judged before anything in the folder changes: a
+// folder whose listing command would be too long keeps its old listing.
+TEST_F(StaleListing, StaysWhenTheFolderNameIsTooLong) {
+  const std::string longName(53, 'n');
+  std::filesystem::create_directory(dir / longName);
+  writeFile(dir / longName / "1.msg", messageBytes({.from = "New"}));
+  writeFile(dir / longName / "MSG.TXT", kStaleListing);
+  writeFile(dir / "kordu.cfg", longName + "\r\n");
+  const FolderSnapshot before = snapshotOf(dir / longName);
+
+  ProgramResult result = runKordu();
+
+  EXPECT_EQ(linesOf(result.output),
+            (Lines{"", unnumberedReport("Illegal function call", "2100:0040")}));
+  EXPECT_EQ(snapshotOf(dir / longName), before);
+}
 
 // The folder lies on a disk with no room left for the listing: the scan
 // meets no listing, as when the interpreter wrote none, and reads no

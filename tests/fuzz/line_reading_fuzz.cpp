@@ -8,23 +8,32 @@
 #include <vector>
 
 #include "fuzz_scratch.h"
+#include "runtime/base/failure.h"
 #include "runtime/channels/channels.h"
 
 namespace {
 
 using kordu::runtime::kMaxTextLength;
 
+// What reading the whole file gives: its lines, and whether the reading
+// stopped at a line that a text cannot hold.
+struct Reading {
+  std::vector<std::string> lines;
+  bool tooLong = false;
+  bool operator==(const Reading&) const = default;
+};
+
 // The lines of `bytes`: data ends at the first 1Ah; a CR not right after a
 // LF ends a line and takes a LF that follows it; NUL bytes are dropped; a
-// line ends after 32767 bytes.
-std::vector<std::string> expectedLines(std::string_view bytes) {
+// line of more than 32767 bytes cannot be read.
+Reading expectedReading(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
-  std::vector<std::string> lines;
+  Reading reading;
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::string line;
     bool afterLineFeed = false;
-    while (at < bytes.size() && line.size() < kMaxTextLength) {
+    while (at < bytes.size()) {
       char byte = bytes[at++];
       if (byte == '\r' && !afterLineFeed) {
         if (at < bytes.size() && bytes[at] == '\n') ++at;
@@ -33,20 +42,29 @@ std::vector<std::string> expectedLines(std::string_view bytes) {
       afterLineFeed = byte == '\n';
       if (byte != '\0') line += byte;
     }
-    lines.push_back(line);
+    if (line.size() > kMaxTextLength) {
+      reading.tooLong = true;
+      return reading;
+    }
+    reading.lines.push_back(line);
   }
-  return lines;
+  return reading;
 }
 
-std::vector<std::string> readAllLines(const std::string& fileName) {
+Reading readAll(const std::string& fileName) {
   constexpr int kChannel = 3;
-  std::vector<std::string> lines;
+  Reading reading;
   kordu::runtime::Channels& channels = kordu::fuzz::scratchRun().channels;
   channels.openInput(fileName, kChannel);
-  while (!channels.atEnd(kChannel))
-    lines.push_back(channels.readLine(kChannel));
+  try {
+    while (!channels.atEnd(kChannel))
+      reading.lines.push_back(channels.readLine(kChannel));
+  } catch (const kordu::runtime::Failure& failure) {
+    if (failure.code() != kordu::runtime::FailureCode::illegalFunctionCall) std::abort();
+    reading.tooLong = true;
+  }
   channels.closeChannel(kChannel);
-  return lines;
+  return reading;
 }
 
 }  // namespace
@@ -54,6 +72,6 @@ std::vector<std::string> readAllLines(const std::string& fileName) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   kordu::fuzz::writeScratchFile("lines.txt", bytes);
-  if (readAllLines(kordu::fuzz::scratchDosName("lines.txt")) != expectedLines(bytes)) std::abort();
+  if (readAll(kordu::fuzz::scratchDosName("lines.txt")) != expectedReading(bytes)) std::abort();
   return 0;
 }

@@ -128,6 +128,11 @@ DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handl
   return fault ? fault->error : real_.removeOpened(path, handle);
 }
 
+DosError InjectedHostFiles::removeNamed(const runtime::DosPath& path) {
+  const InjectedFault* fault = faultFor("remove", lastNameOf(path));
+  return fault ? fault->error : real_.removeNamed(path);
+}
+
 runtime::DosError InjectedHostFiles::truncate(int handle, std::uint64_t size) {
   if (const InjectedFault* fault = faultForHandle("truncate", handle)) return fault->error;
   return real_.truncate(handle, size);

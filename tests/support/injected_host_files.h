@@ -65,6 +65,7 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::DosError remove(const runtime::DosPath& pattern,
                            const runtime::DirectoryEntry& entry) override;
   runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override;
+  runtime::DosError removeNamed(const runtime::DosPath& path) override;
   runtime::HostFolderLock lockFolderOf(const runtime::DosPath& path,
                                        std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override { real_.releaseFolderLock(handle); }

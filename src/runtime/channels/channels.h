@@ -51,7 +51,8 @@ class Channels {
   void openAppend(const Text& fileName, int channel);
 
   // The next line of a line input channel: up to a CR (a LF right after it
-  // belongs to the line end), NUL bytes dropped. 62 when no data is left.
+  // belongs to the line end), NUL bytes dropped. 62 when no data is left, 5
+  // when the line holds more than a text can (32767 bytes).
   Text readLine(int channel);
 
   // As readLine(), into `line`, whose buffer is reused. After a failure
@@ -101,6 +102,13 @@ class Channels {
   // As killFiles(), but a name that matches nothing (or whose folder does not
   // exist) is no failure: returns false and deletes nothing.
   bool killFilesIfPresent(const Text& fileName);
+
+  // Deletes whatever stands under `fileName` (no wildcards), of any kind and
+  // under every spelling that the case-insensitive lookup finds, without
+  // opening it: a regular file, a symbolic link (dangling or not), a FIFO, a
+  // socket. Nothing there is no failure. 55 while a channel holds it open,
+  // 75 for a folder or a read-only file, 70 while another program locks it.
+  void removeEverythingNamed(const Text& fileName);
 
   // Deletes the file open on a record channel through that opening, then
   // closes the channel, also when the deletion fails. The failures are those

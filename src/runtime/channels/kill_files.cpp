@@ -68,4 +68,16 @@ bool Channels::killFilesIfPresent(const Text& fileName) {
   return true;
 }
 
+// A folder may hold the name in several spellings ("msg.txt", "MSG.TXT"),
+// and the lookup finds one of them at a time; each deletion takes one away,
+// so the loop ends when the lookup finds none.
+void Channels::removeEverythingNamed(const Text& fileName) {
+  DosPath path = names_.canonicalPath(fileName);
+  if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
+  for (DosError removed = host_.removeNamed(path); !nothingThere(removed);
+       removed = host_.removeNamed(path)) {
+    if (removed != DosError::none) raiseFailure(deletionFailure(removed));
+  }
+}
+
 }  // namespace kordu::runtime

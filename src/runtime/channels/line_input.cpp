@@ -63,8 +63,8 @@ Channel& Channels::lineInputChannel(int number) {
 
 // A CR ends the line, and a LF right after it belongs to that end. A LF
 // anywhere else is part of the line, and so is a CR that directly follows
-// such a LF. A line longer than a text can hold ends after 32767 bytes; the
-// rest comes as the next line.
+// such a LF. A line longer than a text can hold cannot be read: 5, with the
+// line's first 32767 bytes taken from the channel.
 Text Channels::readLine(int number) {
   Text line;
   readLine(number, line);
@@ -76,8 +76,7 @@ void Channels::readLine(int number, Text& line) {
   if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
   line.clear();
   bool afterLineFeed = false;
-  for (int byte = peekByte(channel); byte != kEndOfData && line.size() < kMaxTextLength;
-       byte = peekByte(channel)) {
+  for (int byte = peekByte(channel); byte != kEndOfData; byte = peekByte(channel)) {
     if (takePlainRun(channel, line, kMaxTextLength - line.size()) > 0) {
       afterLineFeed = false;
       continue;
@@ -88,7 +87,9 @@ void Channels::readLine(int number, Text& line) {
       break;
     }
     afterLineFeed = byte == '\n';
-    if (byte != '\0') line += static_cast<char>(byte);
+    if (byte == '\0') continue;
+    if (line.size() == kMaxTextLength) raiseFailure(FailureCode::illegalFunctionCall);
+    line += static_cast<char>(byte);
   }
 }
 

@@ -216,6 +216,13 @@ class HostFiles {
   // for `path`, with the checks and errors of remove(), judged on the open
   // file rather than by finding it again. The handle stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
+  // Deletes whatever stands under the name that `path` gives, found as
+  // open() finds a name, without opening it and without following a link at
+  // the last component: a regular file with the checks and errors of
+  // remove(), a symbolic link itself (dangling or not), a FIFO, a socket or
+  // a device node. fileNotFound (pathNotFound for a missing folder) when
+  // nothing has the name; accessDenied for a folder.
+  virtual DosError removeNamed(const DosPath& path) = 0;
   // Takes an exclusive lock on the folder that holds the last component of
   // `path` (the folder that open() looks that component up in), waiting up
   // to `patience` while another program holds it. The lock is on the folder

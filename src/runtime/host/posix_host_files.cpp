@@ -72,6 +72,14 @@ bool shownAs(const struct stat& facts, MatchKind kind) {
   return kind == MatchKind::filesAndDirectories && S_ISDIR(facts.st_mode);
 }
 
+// The name to hand to an *at() call on `folder`: the host name itself, or
+// its whole path (kept in `byPath`) when the resolver holds no descriptor.
+const char* nameIn(const HostLookup& folder, const std::string& hostName, std::string& byPath) {
+  if (folder.folderHandle != AT_FDCWD) return hostName.c_str();
+  byPath = joinHostPath(folder.hostPath, hostName);
+  return byPath.c_str();
+}
+
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
   entries.add(hostName, isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size),
@@ -332,26 +340,47 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::st
   return matches;
 }
 
-// Only a regular file that may be written is opened, to ask about another
-// program's lock: opening a device could act on it. A file that cannot be
-// opened to ask has no lock.
 DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& entry) {
   HostLookup folder = resolver_.resolveFolder(pattern);
   if (folder.error != DosError::none) return folder.error;
   std::string byPath;
-  const char* name = entry.hostName.c_str();
-  if (folder.folderHandle == AT_FDCWD)
-    name = (byPath = joinHostPath(folder.hostPath, name)).c_str();
   struct stat facts;
-  if (::fstatat(folder.folderHandle, name, &facts, 0) != 0) return dosErrorOf(errno);
+  if (::fstatat(folder.folderHandle, nameIn(folder, entry.hostName, byPath), &facts, 0) != 0)
+    return dosErrorOf(errno);
+  return removeRegularFile(pattern, folder, entry.hostName, facts);
+}
+
+// Only a regular file that may be written is opened, to ask about another
+// program's lock: opening a device could act on it. A file that cannot be
+// opened to ask has no lock.
+DosError PosixHostFiles::removeRegularFile(const DosPath& path, const HostLookup& folder,
+                                           const std::string& hostName,
+                                           const struct stat& facts) {
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
-  int handle = openRetrying(folder.folderHandle, name, openFlags(Access::read));
+  std::string byPath;
+  int handle =
+      openRetrying(folder.folderHandle, nameIn(folder, hostName, byPath), openFlags(Access::read));
   if (handle >= 0) {
     bool locked = lockedByAnotherProgram(handle);
     ::close(handle);
     if (locked) return DosError::sharingViolation;
   }
-  return unlinkFound(pattern, folder, entry.hostName);
+  return unlinkFound(path, folder, hostName);
+}
+
+// The name is looked at with lstat(): a link is judged as the link, so a
+// dangling one is found and removed, and nothing is opened but a regular
+// file, to ask about its lock.
+DosError PosixHostFiles::removeNamed(const DosPath& path) {
+  struct stat facts;
+  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
+    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  });
+  if (found.error != DosError::none) return found.error;
+  if (path.components.empty() || S_ISDIR(facts.st_mode)) return DosError::accessDenied;
+  HostLookup folder{DosError::none, found.folder, found.folderHandle};
+  if (S_ISREG(facts.st_mode)) return removeRegularFile(path, folder, found.hostName, facts);
+  return unlinkFound(path, folder, found.hostName);
 }
 
 // The lock of our own handle is no conflict for the question asked on it,

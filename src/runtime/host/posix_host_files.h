@@ -51,6 +51,7 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
   DosError removeOpened(const DosPath& path, int handle) override;
+  DosError removeNamed(const DosPath& path) override;
   HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override;
   HostPath resolve(const DosPath& path) override;
@@ -81,6 +82,8 @@ class PosixHostFiles : public HostFiles {
   DosError learnFacts(int handle, OpenFile& file);
   DosError judgeForWriting(int handle, OpenFile& file);
   DosError emptyExisting(int handle);
+  DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
+                             const std::string& hostName, const struct stat& facts);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
   OpenFile& openFile(int handle);
   std::uint64_t& positionOf(int handle) { return openFile(handle).position; }

@@ -2,6 +2,7 @@
 // started directly, never through a host shell, and waited for.
 #include "runtime/run/run_command.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,13 +58,18 @@ std::optional<std::string> interpreterPath(Run& run) {
 // Starts the interpreter with the guarded signals blocked until it is noted
 // as the child they are passed on to, so that no signal ends the program in
 // between and leaves the interpreter running; the interpreter itself starts
-// with the program's usual mask.
+// with the program's usual mask, and with SIGPIPE at its default action,
+// which this program ignores for itself.
 int spawnNoted(pid_t& child, const std::string& program, std::vector<char*>& arguments) {
   GuardedSignalsBlocked blocked;
   posix_spawnattr_t attributes;
   if (int failed = ::posix_spawnattr_init(&attributes); failed != 0) return failed;
+  sigset_t byDefault;
+  sigemptyset(&byDefault);
+  sigaddset(&byDefault, SIGPIPE);
+  ::posix_spawnattr_setsigdefault(&attributes, &byDefault);
   ::posix_spawnattr_setsigmask(&attributes, &blocked.previousMask());
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   int started =
       ::posix_spawn(&child, program.c_str(), nullptr, &attributes, arguments.data(), environ);
   ::posix_spawnattr_destroy(&attributes);

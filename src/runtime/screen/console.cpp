@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "runtime/base/write_all.h"
 #include "runtime/screen/keyboard.h"
 #include "runtime/screen/terminal_guard.h"
 
@@ -11,10 +10,6 @@ namespace {
 
 // How long a terminal may take to say where its cursor is.
 constexpr int kCursorQueryTimeoutMs = 250;
-
-void writeToStandardOutput(std::string_view bytes) {
-  writeAll(STDOUT_FILENO, bytes);
-}
 
 ConsoleOutput outputOfStandardOutput() {
   return ::isatty(STDOUT_FILENO) ? ConsoleOutput::terminal : ConsoleOutput::redirected;

@@ -12,7 +12,7 @@
 namespace kordu::runtime {
 namespace {
 
-constexpr std::array<int, 3> kGuardedSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kGuardedSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 // The program's only process-wide state. A signal handler cannot be handed
 // the run it interrupts, so what it must reach lives here: the bytes that put
@@ -44,6 +44,10 @@ std::atomic<pid_t> g_child{0};
 std::atomic<bool> g_holding{false};
 std::atomic<int> g_heldSignal{0};
 
+// Set once a write to standard output has failed: nothing more is written
+// there, not even on the way out.
+std::atomic<bool> g_outputGone{false};
+
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_left{false};
 
@@ -54,7 +58,7 @@ static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_al
 void writePendingOutput() {
   const char* data = g_pendingData.load();
   const std::atomic<std::size_t>* size = g_pendingSize.load();
-  if (data != nullptr && size != nullptr) writeAll(STDOUT_FILENO, {data, size->load()});
+  if (data != nullptr && size != nullptr) writeToStandardOutput({data, size->load()});
 }
 
 void restoreModes() {
@@ -104,6 +108,11 @@ void guardSignal(int signal) {
 
 }  // namespace
 
+void writeToStandardOutput(std::string_view bytes) {
+  if (g_outputGone.load()) return;
+  if (!writeAll(STDOUT_FILENO, bytes)) g_outputGone.store(true);
+}
+
 void installExitGuard() {
   if (g_installed.exchange(true)) return;
   std::atexit(leaveTerminal);
@@ -143,7 +152,7 @@ void leaveTerminal() {
   if (g_left.exchange(true)) return;
   writePendingOutput();
   const LeavingSequence& sequence = g_sequences[static_cast<std::size_t>(g_activeSequence.load())];
-  writeAll(STDOUT_FILENO, {sequence.bytes.data(), sequence.size});
+  writeToStandardOutput({sequence.bytes.data(), sequence.size});
   restoreModes();
 }
 

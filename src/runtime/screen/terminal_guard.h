@@ -1,5 +1,6 @@
 // The one guard that puts the terminal and standard output right on every way
-// out of the program: the normal exit and SIGINT, SIGTERM and SIGHUP.
+// out of the program: the normal exit and SIGINT, SIGQUIT, SIGTERM and
+// SIGHUP.
 //
 // On the way out the guard writes, in this order, the screen lines still
 // waiting in the redirected output's buffer, the leaving sequence (on a
@@ -28,9 +29,15 @@ namespace kordu::runtime {
 // The longest leaving sequence that the guard keeps.
 inline constexpr std::size_t kMaxLeavingSequence = 48;
 
-// Arms the guard for the normal exit and the three signals; later calls do
+// Arms the guard for the normal exit and the four signals; later calls do
 // nothing. A signal that was ignored when the program started stays ignored.
 void installExitGuard();
+
+// Writes `bytes` to standard output, unless a write there has failed before
+// (a reader that has gone, a full disk, a terminal that hung up): then the
+// rest of the output is dropped, the guard's own writes on the way out
+// included, and the program goes on with its work. Async-signal-safe.
+void writeToStandardOutput(std::string_view bytes);
 
 // The bytes to write to standard output on the way out; longer ones are cut
 // to kMaxLeavingSequence. Safe to call while a signal may arrive.
