@@ -258,6 +258,24 @@ TEST_F(CommandListing, ManyEntriesArriveWholeAndInOrder) {
   EXPECT_NE(listing.find(" 3000 File(s) "), std::string::npos);
 }
 
+// A listing on standard output whose reader has gone or whose disk is full:
+// the interpreter is not ended by SIGPIPE; it drops the rest and says by its
+// status that the listing did not go out whole.
+TEST_F(CommandListing, StandardOutputThatGoesAwayEndsNothingButTheListing) {
+  for (int number = 1; number <= 3000; ++number)
+    touch(std::to_string(number) + ".msg");
+  for (StandardOutput output : {StandardOutput::readerGone, StandardOutput::full}) {
+    SCOPED_TRACE(static_cast<int>(output));
+    RunningProgram program({.program = KORDU_COMMAND_BINARY,
+                            .arguments = {"/C", "dir *.msg"},
+                            .workingDirectory = dir.path(),
+                            .output = output});
+    ProgramResult result = program.finish();
+    EXPECT_EQ(program.endingSignal(), 0);
+    EXPECT_EQ(result.exitStatus, 2);
+  }
+}
+
 TEST_F(CommandListing, OtherCommandsRunNothing) {
   touch("1.msg");
   touch("keep/2.msg");

@@ -356,7 +356,7 @@ TEST_P(InterruptedInTheLastWrite, EndsWithEveryLineWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedInTheLastWrite,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP), signalName);
 
 // A scan whose collected lines fill the buffer in the middle of its work
 // (far more lines than the buffer holds) and wait in that write. A signal,
@@ -387,7 +387,7 @@ TEST_P(InterruptedInAWriteOut, WritesEachLineOnceAndWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedInAWriteOut,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP), signalName);
 
 }  // namespace
 }  // namespace kordu::testing

@@ -3,7 +3,6 @@
 // could not be written is never scanned. A stale listing would recreate the
 // messages it names as empty files and miss the new ones.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <ostream>
@@ -68,10 +67,18 @@ const StaleCase kStaleCases[] = {
     {"Fifo", OldListing::fifo, "msg.txt", kScanned, true, kScannedFolder},
     {"FifoUpperCase", OldListing::fifo, "MSG.TXT", kScanned, true, kScannedFolder},
     {"ReadOnly", OldListing::readOnly, "msg.txt", kRefusedDeletion, false, {"1.msg", "msg.txt"}},
-    {"ReadOnlyUpperCase", OldListing::readOnly, "MSG.TXT", kRefusedDeletion, false,
+    {"ReadOnlyUpperCase",
+     OldListing::readOnly,
+     "MSG.TXT",
+     kRefusedDeletion,
+     false,
      {"1.msg", "MSG.TXT"}},
     {"Folder", OldListing::folder, "msg.txt", kRefusedDeletion, false, {"1.msg", "msg.txt"}},
-    {"FolderUpperCase", OldListing::folder, "MSG.TXT", kRefusedDeletion, false,
+    {"FolderUpperCase",
+     OldListing::folder,
+     "MSG.TXT",
+     kRefusedDeletion,
+     false,
      {"1.msg", "MSG.TXT"}},
 };
 

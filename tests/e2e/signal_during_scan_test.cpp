@@ -112,7 +112,7 @@ TEST_P(SignalBetweenMarkerAndList, EveryMarkedRequestIsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalBetweenMarkerAndList,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP), signalName);
 
 // The interpreter, named by COMSPEC, notes its process number and then takes
 // its time; the signal goes to kordu only, as kill(1) or a service manager
@@ -151,7 +151,7 @@ TEST_P(SignalWhileTheInterpreterRuns, EndsTheInterpreterToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileTheInterpreterRuns,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP), signalName);
+                         ::testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP), signalName);
 
 }  // namespace
 }  // namespace kordu::testing

@@ -1,6 +1,6 @@
 // How a run leaves a real terminal: the key wait after an unhandled failure,
 // and the cursor, colours and terminal modes after the end, also when the run
-// is ended by Ctrl-C, SIGTERM or SIGHUP.
+// is ended by Ctrl-C, Ctrl-\, SIGTERM or SIGHUP.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -252,6 +252,7 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& signalCase) {
 
 const SignalCase kSignalCases[] = {
     {"CtrlCAtTheKeyPrompt", SIGINT, Moment::atTheKeyPrompt},
+    {"CtrlBackslashAtTheKeyPrompt", SIGQUIT, Moment::atTheKeyPrompt},
     {"SigtermAtTheKeyPrompt", SIGTERM, Moment::atTheKeyPrompt},
     {"SighupAtTheKeyPrompt", SIGHUP, Moment::atTheKeyPrompt},
     {"CtrlCWhileTheListingRuns", SIGINT, Moment::whileTheListingRuns},
@@ -283,6 +284,8 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
 
   if (signalCase.signal == SIGINT) {
     terminal->sendKeys({"C-c"});
+  } else if (signalCase.signal == SIGQUIT) {
+    terminal->sendKeys({"C-\\"});
   } else {
     ASSERT_EQ(::kill(pid, signalCase.signal), 0);
   }

@@ -37,9 +37,10 @@ constexpr std::string_view kEndedTitle = "kordu-test-command-line-ended";
 // test finds it whole, then a shell that keeps the pane and its screen alive.
 std::string paneScript(const std::string& commandLine, const std::filesystem::path& status) {
   std::string part = shellQuoted(status.string() + ".part");
-  return "trap : INT\n" + commandLine + "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " +
-         std::string(kEndedTitle) + "\necho $status > " + part + " && mv " + part + " " +
-         shellQuoted(status.string()) + "\nexec sleep 2147483647\n";
+  return "trap : INT QUIT\nulimit -c 0\n" + commandLine +
+         "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " + std::string(kEndedTitle) +
+         "\necho $status > " + part + " && mv " + part + " " + shellQuoted(status.string()) +
+         "\nexec sleep 2147483647\n";
 }
 
 // The fields of /proc/PID/stat after the command name: state, parent, ...

@@ -354,8 +354,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
 // program's lock: opening a device could act on it. A file that cannot be
 // opened to ask has no lock.
 DosError PosixHostFiles::removeRegularFile(const DosPath& path, const HostLookup& folder,
-                                           const std::string& hostName,
-                                           const struct stat& facts) {
+                                           const std::string& hostName, const struct stat& facts) {
   if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
   std::string byPath;
   int handle =
