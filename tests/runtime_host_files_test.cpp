@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,57 @@ TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
     EXPECT_EQ(files.create(path(name)), DosError::accessDenied);
   }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
+  EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
+}
+
+// Deleting by name whatever stands there: nothing is opened or followed,
+// so a link goes itself and a FIFO goes without a wait; a folder, a
+// read-only file and nothing at all are told apart.
+TEST_F(HostFilesTest, RemoveNamedDeletesWhateverStandsUnderTheName) {
+  std::filesystem::create_directory(dir / "elsewhere");
+  writeFile(dir / "elsewhere" / "own.txt", "kept");
+  makeReadOnly(dir / "elsewhere" / "own.txt");
+  struct Case {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> plant;
+    const char* askedAs;
+    DosError result;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"regular file", [](const auto& at) { writeFile(at, "x"); }, "THING.TXT", DosError::none,
+       false},
+      {"link to a read-only file",
+       [&](const auto& at) { std::filesystem::create_symlink(dir / "elsewhere" / "own.txt", at); },
+       "thing.txt", DosError::none, false},
+      {"dangling link",
+       [&](const auto& at) { std::filesystem::create_symlink(dir / "elsewhere" / "gone.txt", at); },
+       "THING.TXT", DosError::none, false},
+      {"FIFO", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); }, "Thing.Txt",
+       DosError::none, false},
+      {"read-only file",
+       [](const auto& at) {
+         writeFile(at, "x");
+         makeReadOnly(at);
+       },
+       "thing.txt", DosError::accessDenied, true},
+      {"folder", [](const auto& at) { std::filesystem::create_directory(at); }, "thing.txt",
+       DosError::accessDenied, true},
+      {"nothing", [](const auto&) {}, "thing.txt", DosError::fileNotFound, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.plant(dir / "thing.txt");
+    int descriptors = openDescriptorCount();
+    EXPECT_EQ(files.removeNamed(path(c.askedAs)), c.result);
+    EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "thing.txt").type() !=
+                  std::filesystem::file_type::not_found,
+              c.stays);
+    if (c.stays) std::filesystem::remove(dir / "thing.txt");
+  }
+  EXPECT_EQ(files.removeNamed(path("nowhere\\thing.txt")), DosError::pathNotFound);
   EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
   EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
 }
