@@ -20,7 +20,7 @@ Mode selectMode(const Text& commandTail) {
 int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
-  runtime::Console screen;
+  runtime::Console screen(runtime::consoleChoiceOfProcess());
   runtime::Run run(host, screen);
   return runtime::runProgram(run, [&] {
     common::markStep(run, common::Step::chooseMode);

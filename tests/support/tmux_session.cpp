@@ -35,11 +35,14 @@ constexpr std::string_view kEndedTitle = "kordu-test-command-line-ended";
 
 // The command line, then the title, then the exit status written where the
 // test finds it whole, then a shell that keeps the pane and its screen alive.
+// The command line starts without NO_COLOR, whatever the tests run in: one
+// that wants it sets it.
 std::string paneScript(const std::string& commandLine, const std::filesystem::path& status) {
   std::string part = shellQuoted(status.string() + ".part");
-  return "trap : INT\n" + commandLine + "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " +
-         std::string(kEndedTitle) + "\necho $status > " + part + " && mv " + part + " " +
-         shellQuoted(status.string()) + "\nexec sleep 2147483647\n";
+  return "trap : INT\nunset NO_COLOR\n" + commandLine +
+         "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " + std::string(kEndedTitle) +
+         "\necho $status > " + part + " && mv " + part + " " + shellQuoted(status.string()) +
+         "\nexec sleep 2147483647\n";
 }
 
 // The fields of /proc/PID/stat after the command name: state, parent, ...
