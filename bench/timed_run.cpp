@@ -11,25 +11,38 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
 namespace kordu::bench {
 namespace {
 
+// Whether the run's own entries set the variable that `entry` sets.
+bool setByRun(const TimedRun& run, std::string_view entry) {
+  std::size_t equals = entry.find('=');
+  if (equals == std::string_view::npos) return false;
+  std::string_view name = entry.substr(0, equals + 1);
+  return std::any_of(run.environment.begin(), run.environment.end(),
+                     [&](const std::string& own) { return own.starts_with(name); });
+}
+
 // argv and envp built before the fork: the child only calls async-signal-safe
-// functions until it executes the program.
+// functions until it executes the program. The run's own entries take the
+// place of the inherited ones of the same names.
 class ProgramImage {
  public:
   explicit ProgramImage(const TimedRun& run) : arguments_{run.program} {
     arguments_.insert(arguments_.end(), run.arguments.begin(), run.arguments.end());
     for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "COMSPEC=", 8) != 0) environment_.emplace_back(*entry);
+      if (std::strncmp(*entry, "COMSPEC=", 8) != 0 && !setByRun(run, *entry))
+        environment_.emplace_back(*entry);
     }
     environment_.insert(environment_.end(), run.environment.begin(), run.environment.end());
     // Pointers only once the texts stay where they are.
@@ -124,8 +137,12 @@ RunOutcome runRedirected(const TimedRun& run) {
   return finish(child, started, started + run.timeoutSeconds);
 }
 
+// The terminal names itself as a terminal emulator does, and colours stay
+// on, whatever the benchmark runs in: kordu draws its screen on it.
 RunOutcome runInTerminal(const TimedRun& run) {
-  ProgramImage image(run);
+  TimedRun atTerminal = run;
+  atTerminal.environment.insert(atTerminal.environment.end(), {"TERM=xterm", "NO_COLOR="});
+  ProgramImage image(atTerminal);
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;

@@ -35,8 +35,9 @@ struct RunOutcome {
 RunOutcome runRedirected(const TimedRun& run);
 
 // The program in a new 80 by 25 pseudo-terminal as its standard input, output and
-// error; everything it writes is read and thrown away. A program that waits for a
-// key after a failure is ended at the timeout.
+// error, with TERM=xterm and NO_COLOR empty; everything it writes is read and
+// thrown away. A program that waits for a key after a failure is ended at the
+// timeout.
 RunOutcome runInTerminal(const TimedRun& run);
 
 // Runs `work` in a forked child and gives its exit status (1 when it throws, after

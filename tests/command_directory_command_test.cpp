@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <regex>
+#include <string>
 
 #include "command/directory_command.h"
 #include "command/listing_output.h"
@@ -35,12 +38,12 @@ class FakeHostFiles : public runtime::HostFiles {
     ++openHandles;
     return {DosError::none, 7};
   }
-  DosError create(const DosPath&) override {
+  runtime::HostStatus create(const DosPath&) override {
     if (createError == DosError::none) {
       ++created;
       written.clear();
     }
-    return createError;
+    return {createError};
   }
   runtime::HostTransfer read(int, std::span<char>) override { return {}; }
   runtime::HostTransfer write(int, std::span<const char> bytes) override {
@@ -55,9 +58,9 @@ class FakeHostFiles : public runtime::HostFiles {
     written.resize(static_cast<std::size_t>(size));
     return DosError::none;
   }
-  DosError close(int) override {
+  runtime::HostStatus close(int) override {
     --openHandles;
-    return DosError::none;
+    return {};
   }
   runtime::DirectoryMatches findMatches(const DosPath&, runtime::MatchKind) override {
     runtime::DirectoryMatches matches;
@@ -193,24 +196,50 @@ TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
 
 // The listing of a real folder through the host layer, with faults injected
 // on the output file: every way of not taking the listing whole ends with
-// the file gone (or, when it cannot be deleted, empty) and a line naming it.
-class DirectoryCommandOnDisk : public testing::RuntimeTest {};
+// the file gone (or, when it cannot be deleted, empty) and a line naming it,
+// then, when the host told why, a line naming the file as the host does and
+// the host's reason.
+class DirectoryCommandOnDisk : public testing::RuntimeTest {
+ protected:
+  // What the command writes on standard error, and its status.
+  ExitStatus runCapturing(testing::InjectedHostFiles& files, const std::string& text,
+                          std::string& errors) {
+    ::testing::internal::CaptureStderr();
+    ExitStatus status = runDirectoryCommand(parseCommandLine(text), files, names());
+    errors = ::testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  // "/tmp/kordu-test-x/NAME: REASON" and CR LF; nothing without a reason.
+  std::string reasonLine(const std::string& name, const char* reason) const {
+    if (reason == nullptr) return "";
+    return (std::filesystem::canonical(dir.path()) / name).string() + ": " + reason + "\r\n";
+  }
+};
 
 TEST_F(DirectoryCommandOnDisk, OutputNotTakenWholeIsDeleted) {
   struct Case {
     const char* faults;
     const char* message;
-    bool left;  // an empty file stays
+    const char* reason;  // nullptr: the host told none
+    bool left;           // an empty file stays
   };
   const Case cases[] = {
       {"write MSG.TXT full", "Insufficient disk space for net\\msg.txt: incomplete listing deleted",
+       "No space left on device", false},
+      {"write MSG.TXT full EDQUOT",
+       "Insufficient disk space for net\\msg.txt: incomplete listing deleted",
+       "Disk quota exceeded", false},
+      {"write MSG.TXT 29 EIO", "Write error on net\\msg.txt: incomplete listing deleted",
+       "Input/output error", false},
+      {"write MSG.TXT 29", "Write error on net\\msg.txt: incomplete listing deleted", nullptr,
        false},
-      {"write MSG.TXT 29", "Write error on net\\msg.txt: incomplete listing deleted", false},
-      {"close MSG.TXT 31", "Write error on net\\msg.txt: incomplete listing deleted", false},
+      {"close MSG.TXT 31 EIO", "Write error on net\\msg.txt: incomplete listing deleted",
+       "Input/output error", false},
       {"write MSG.TXT full; remove MSG.TXT 32",
        "Insufficient disk space for net\\msg.txt: incomplete listing emptied, it could not be "
        "deleted",
-       true},
+       "No space left on device", true},
   };
   std::filesystem::create_directory(dir / "net");
   for (int number = 1; number <= 3000; ++number)
@@ -219,15 +248,74 @@ TEST_F(DirectoryCommandOnDisk, OutputNotTakenWholeIsDeleted) {
     SCOPED_TRACE(c.faults);
     testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
     testing::InjectedHostFiles files(*testing::parseFaults(c.faults));
-    CommandLine command = parseCommandLine("dir net\\*.msg>net\\msg.txt");
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(runDirectoryCommand(command, files, names()), ExitStatus::outputFailed);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.message) + "\r\n");
+    std::string errors;
+    EXPECT_EQ(runCapturing(files, "dir net\\*.msg>net\\msg.txt", errors), ExitStatus::outputFailed);
+    EXPECT_EQ(errors, std::string(c.message) + "\r\n" + reasonLine("net/msg.txt", c.reason));
     EXPECT_EQ(std::filesystem::exists(dir / "net" / "msg.txt"), c.left);
     if (c.left) {
       EXPECT_EQ(testing::readFile(dir / "net" / "msg.txt"), "");
     }
     EXPECT_EQ(testing::fileNames(dir / "net").size(), 3000u + (c.left ? 1 : 0));
+  }
+}
+
+// An output file that cannot be made: "File creation error", then the file
+// as the host names it (the spelling found, a link itself) and why. A name
+// that the interpreter refuses never reaches the host, and a host that tells
+// no reason gets no second line.
+TEST_F(DirectoryCommandOnDisk, UncreatableOutputSaysWhichFileAndWhy) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path& net)> plant;
+    const char* output;  // after ">"
+    const char* faults;
+    const char* hostName;  // below the test's folder
+    const char* reason;    // nullptr: no second line
+  };
+  auto nothing = [](const std::filesystem::path&) {};
+  const char* kLink = "Too many levels of symbolic links";
+  const Case cases[] = {
+      {"read-only old listing",
+       [](const std::filesystem::path& net) {
+         testing::writeFile(net / "msg.txt", "stale\r\n");
+         testing::makeReadOnly(net / "msg.txt");
+       },
+       "net\\msg.txt", "", "net/msg.txt", "Permission denied"},
+      {"dangling link",
+       [](const std::filesystem::path& net) {
+         std::filesystem::create_symlink(net / "gone", net / "msg.txt");
+       },
+       "net\\msg.txt", "", "net/msg.txt", kLink},
+      {"dangling link in another letter case",
+       [](const std::filesystem::path& net) {
+         std::filesystem::create_symlink(net / "gone", net / "MSG.TXT");
+       },
+       "net\\msg.txt", "", "net/MSG.TXT", kLink},
+      {"folder",
+       [](const std::filesystem::path& net) { std::filesystem::create_directory(net / "Msg.Txt"); },
+       "net\\msg.txt", "", "net/Msg.Txt", "Is a directory"},
+      {"missing folder", nothing, "gone\\msg.txt", "", "gone/msg.txt", "No such file or directory"},
+      {"file on the way", nothing, "net\\1.msg\\msg.txt", "", "net/1.msg/msg.txt",
+       "Not a directory"},
+      {"full disk", nothing, "net\\msg.txt", "create MSG.TXT 82 ENOSPC", "net/msg.txt",
+       "No space left on device"},
+      {"read-only file system", nothing, "net\\msg.txt", "open MSG.TXT 19 EROFS", "net/msg.txt",
+       "Read-only file system"},
+      {"host without a reason", nothing, "net\\msg.txt", "create MSG.TXT 5", "net/msg.txt",
+       nullptr},
+      {"name with wildcards", nothing, "net\\*.txt", "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir / "net");
+    std::filesystem::create_directory(dir / "net");
+    testing::writeFile(dir / "net" / "1.msg", "x");
+    c.plant(dir / "net");
+    testing::InjectedHostFiles files(*testing::parseFaults(c.faults));
+    std::string errors;
+    EXPECT_EQ(runCapturing(files, std::string("dir net\\*.msg>") + c.output, errors),
+              ExitStatus::outputFailed);
+    EXPECT_EQ(errors, "File creation error\r\n" + reasonLine(c.hostName, c.reason));
   }
 }
 

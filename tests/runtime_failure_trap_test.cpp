@@ -170,7 +170,7 @@ TEST_F(FailureTrapTest, AFailureIsPlacedAtTheStepMarkedLast) {
 
 TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   testing::InjectedHostFiles host;
-  Console screen(ConsoleOutput::redirected);
+  Console screen({.output = ConsoleOutput::redirected});
   runtime::Run run(host, screen);
   ::testing::internal::CaptureStdout();
   int status = runProgram(run, [&] {

@@ -122,7 +122,7 @@ TEST_F(HostFilesTest, MissingFolderOnTheWayIsToldFromAMissingFile) {
     EXPECT_EQ(files.findMatches(name, MatchKind::filesOnly).error, expected.error);
     EXPECT_EQ(files.resolve(name).error, expected.error);
   }
-  EXPECT_EQ(files.create(path("nowhere\\x.txt")), DosError::pathNotFound);
+  EXPECT_EQ(files.create(path("nowhere\\x.txt")).error, DosError::pathNotFound);
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 
@@ -132,7 +132,7 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   int descriptors = openDescriptorCount();
   EXPECT_EQ(files.open(path("ro.txt"), Access::write).error, DosError::accessDenied);
   EXPECT_EQ(files.open(path("RO.TXT"), Access::readWrite).error, DosError::accessDenied);
-  EXPECT_EQ(files.create(path("ro.txt")), DosError::accessDenied);
+  EXPECT_EQ(files.create(path("ro.txt")).error, DosError::accessDenied);
   DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
@@ -203,7 +203,7 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   }
   EXPECT_EQ(files.openForUpdate(path("folder")).error, DosError::accessDenied);
   EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
-  EXPECT_EQ(files.create(path("FOLDER")), DosError::accessDenied);
+  EXPECT_EQ(files.create(path("FOLDER")).error, DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
@@ -223,7 +223,7 @@ TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
     SCOPED_TRACE(name);
     EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
     EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
-    EXPECT_EQ(files.create(path(name)), DosError::accessDenied);
+    EXPECT_EQ(files.create(path(name)).error, DosError::accessDenied);
   }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
@@ -290,7 +290,7 @@ TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
   for (Access access : {Access::read, Access::write, Access::readWrite}) {
     EXPECT_NE(files.open(path("pipe.msg"), access).error, DosError::none);
   }
-  EXPECT_NE(files.create(path("PIPE.MSG")), DosError::none);
+  EXPECT_NE(files.create(path("PIPE.MSG")).error, DosError::none);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
 
   writeFile(dir / "1.msg", "x");
@@ -458,10 +458,10 @@ TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
 }
 
 TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
-  EXPECT_EQ(files.create(path("New.Txt")), DosError::none);
+  EXPECT_EQ(files.create(path("New.Txt")).error, DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
   writeFile(dir / "New.Txt", "old contents");
-  EXPECT_EQ(files.create(path("NEW.TXT")), DosError::none);
+  EXPECT_EQ(files.create(path("NEW.TXT")).error, DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
   EXPECT_EQ(readFile(dir / "New.Txt"), "");
 }
@@ -529,7 +529,7 @@ TEST_F(HostFilesTest, OwnCreatesAndDeletesKeepTheLookupUpToDate) {
   // A missing name lists the folder once; the program's own new file is
   // found afterwards in any spelling.
   EXPECT_EQ(files.open(path("made.txt"), Access::read).error, DosError::fileNotFound);
-  ASSERT_EQ(files.create(path("Made.txt")), DosError::none);
+  ASSERT_EQ(files.create(path("Made.txt")).error, DosError::none);
   EXPECT_EQ(contentOf("MADE.txt"), "");
 
   writeFile(dir / "Foo.Txt", "foo");
@@ -575,7 +575,7 @@ TEST_F(HostFilesTest, ForgettingFollowsAFolderThatAnotherProgramReplaced) {
     files.forgetResolvedNames();
 
     EXPECT_EQ(contentOf("NET\\1.msg"), "new");
-    ASSERT_EQ(files.create(path("net\\2.msg")), DosError::none);
+    ASSERT_EQ(files.create(path("net\\2.msg")).error, DosError::none);
     DirectoryMatches found = files.findMatches(path("NET\\1.MSG"), MatchKind::filesOnly);
     ASSERT_EQ(found.entries.size(), 1u);
     ASSERT_EQ(files.remove(path("NET\\1.MSG"), found.entries[0]), DosError::none);
@@ -590,24 +590,26 @@ TEST_F(HostFilesTest, ForgettingFollowsAFolderThatAnotherProgramReplaced) {
 TEST_F(HostFilesTest, FullDiskIsAShortWrite) {
   testing::SmallDisk disk(dir / "disk", "size=64k");
   if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  ASSERT_EQ(files.create(path("disk\\big.dat")), DosError::none);
+  ASSERT_EQ(files.create(path("disk\\big.dat")).error, DosError::none);
   HostOpen opened = files.open(path("disk\\big.dat"), Access::write);
   ASSERT_EQ(opened.error, DosError::none);
   std::string bytes(256 * 1024, 'x');
   HostTransfer written = files.write(opened.handle, bytes);
   EXPECT_EQ(written.error, DosError::none);
   EXPECT_LT(written.count, bytes.size());
+  EXPECT_EQ(written.hostErrno, ENOSPC);
   files.close(opened.handle);
 }
 
 TEST_F(HostFilesTest, FullDirectoryCannotMakeAnEntry) {
   testing::SmallDisk disk(dir / "disk", "size=64k,nr_inodes=2");
   if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  DosError created = DosError::none;
-  for (int number = 1; number <= 4 && created == DosError::none; ++number) {
+  HostStatus created;
+  for (int number = 1; number <= 4 && created.error == DosError::none; ++number) {
     created = files.create(path("disk\\" + std::to_string(number) + ".msg"));
   }
-  EXPECT_EQ(created, DosError::cannotMakeDirectoryEntry);
+  EXPECT_EQ(created.error, DosError::cannotMakeDirectoryEntry);
+  EXPECT_EQ(created.hostErrno, ENOSPC);
 }
 
 }  // namespace

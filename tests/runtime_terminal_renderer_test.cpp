@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -315,6 +316,118 @@ TEST_F(TerminalRendererTest, AfterAReportTheTouchedCellsAreRepaintedEvenWhenUnch
   model.writeLine("ab");
   present();
   EXPECT_EQ(writes.back(), "\x1b[3H\x1b[0;37;40mab");
+}
+
+// The SGR parameters that `bytes` send, one text per sequence, and the
+// bytes without those sequences.
+struct SgrSplit {
+  std::vector<std::string> sgr;
+  std::string rest;
+};
+
+SgrSplit splitSgr(std::string_view bytes) {
+  SgrSplit split;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      std::size_t end = bytes.find_first_of("HmJlh", at + 2);
+      if (end != std::string_view::npos && bytes[end] == 'm') {
+        split.sgr.emplace_back(bytes.substr(at + 2, end - at - 2));
+        at = end + 1;
+        continue;
+      }
+    }
+    split.rest += bytes[at++];
+  }
+  return split;
+}
+
+// Without colours the renderer sends what it sends with them (the cursor's
+// moves, hiding and showing, the erasing, every glyph, one write for each),
+// less every SGR sequence but a reset: the cells show in the terminal's own
+// colours, blinking none.
+TEST(TerminalRendererWithoutColours, SendsTheSameScreenButOnlyResetsTheColours) {
+  std::vector<std::string> coloured;
+  std::vector<std::string> plain;
+  TerminalRenderer withColours([&](std::string_view bytes) { coloured.emplace_back(bytes); });
+  TerminalRenderer withoutColours([&](std::string_view bytes) { plain.emplace_back(bytes); },
+                                  ScreenColours::none);
+  ScreenModel colouredModel;
+  ScreenModel plainModel;
+  VtScreen terminal;
+  std::mt19937 random(20261231);
+  auto pick = [&random](int lowest, int highest) {
+    return std::uniform_int_distribution<int>(lowest, highest)(random);
+  };
+  auto onBoth = [&](const std::function<void(ScreenModel&)>& operation) {
+    operation(colouredModel);
+    operation(plainModel);
+  };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    int foreground = pick(0, 31);
+    int background = pick(0, 15);
+    switch (pick(0, 11)) {
+      case 0:
+        onBoth([&](ScreenModel& model) {
+          model.setColour(foreground, background);
+          model.clearScreen();
+        });
+        break;
+      case 1:
+        onBoth([&](ScreenModel& model) { model.setColour(foreground, background); });
+        break;
+      case 2:
+        withColours.writeThrough(colouredModel, "report");
+        withoutColours.writeThrough(plainModel, "report");
+        break;
+      case 3:
+        withColours.handOver(colouredModel);
+        withoutColours.handOver(plainModel);
+        withColours.takeBack();
+        withoutColours.takeBack();
+        break;
+      default: {
+        int row = pick(1, 25);
+        int column = pick(1, 80);
+        std::string text;
+        for (int length = pick(0, 120); length > 0; --length)
+          text += static_cast<char>(pick(0, 255));
+        onBoth([&](ScreenModel& model) {
+          model.locate(row, column);
+          model.writeLine(text);
+        });
+      }
+    }
+    std::size_t before = plain.size();
+    withColours.present(colouredModel);
+    withoutColours.present(plainModel);
+    // What writeThrough() and handOver() send holds the report's raw bytes,
+    // which the small terminal does not take; the cells they leave are
+    // painted again by later presents.
+    for (std::size_t index = before; index < plain.size(); ++index)
+      terminal.feed(plain[index]);
+    ASSERT_EQ(plain.size(), coloured.size());
+    EXPECT_EQ(withoutColours.leavingSequence(plainModel),
+              withColours.leavingSequence(colouredModel));
+  }
+  for (std::size_t index = 0; index < plain.size(); ++index) {
+    SCOPED_TRACE("write " + std::to_string(index));
+    SgrSplit plainSplit = splitSgr(plain[index]);
+    for (const std::string& parameters : plainSplit.sgr)
+      ASSERT_EQ(parameters, "0") << "only resets";
+    ASSERT_EQ(plainSplit.rest, splitSgr(coloured[index]).rest);
+  }
+  ASSERT_TRUE(terminal.faults.empty()) << terminal.faults.front();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const VtScreen::Cell& shown = terminal.cell(row, column);
+      ASSERT_EQ(shown.glyph, cp437Glyph(plainModel.cell(row, column).character))
+          << "row " << row << ", column " << column;
+      ASSERT_EQ(shown.foreground, -1);
+      ASSERT_EQ(shown.background, -1);
+      ASSERT_FALSE(shown.blink);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "runtime/run/failure_trap.h"
 #include "scan/listing_filter.h"
 
@@ -11,6 +13,12 @@ struct FilterCase {
   std::string line;
   std::optional<std::string> fileName;
 };
+
+// The case's name where GoogleTest shows the parameter (the test's listing
+// and a failure), not the bytes of the struct.
+void PrintTo(const FilterCase& filterCase, std::ostream* out) {
+  *out << filterCase.name;
+}
 
 class ListingFilter : public ::testing::TestWithParam<FilterCase> {
  protected:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -60,6 +62,34 @@ TEST_F(TimedRunTest, TerminalRunHasAn80By25TerminalOnAllThreeStreams) {
       shell("test -t 0 && test -t 1 && test -t 2 && test \"$(stty size)\" = '25 80'"));
   EXPECT_TRUE(outcome.ok()) << outcome.exitStatus;
   EXPECT_EQ(runInTerminal(shell("exit 4")).exitStatus, 4);
+}
+
+// An environment variable set for a scope, and put back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* own = std::getenv(name)) own_ = own;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (own_) {
+      ::setenv(name_, own_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> own_;
+};
+
+// kordu draws its screen there in colour, whatever the benchmark runs in.
+TEST_F(TimedRunTest, TerminalRunHasATerminalThatShowsTheScreenInColour) {
+  ScopedVariable term("TERM", "dumb");
+  ScopedVariable noColour("NO_COLOR", "1");
+  RunOutcome outcome = runInTerminal(shell("test \"$TERM\" = xterm && test -z \"$NO_COLOR\""));
+  EXPECT_TRUE(outcome.ok()) << outcome.exitStatus;
 }
 
 TEST_F(TimedRunTest, TerminalRunReadsAwayLargeOutput) {

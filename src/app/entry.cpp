@@ -22,7 +22,7 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   runtime::guardStandardStreams();
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
-  runtime::Console screen;
+  runtime::Console screen(runtime::consoleChoiceOfProcess());
   runtime::Run run(host, screen);
   return runtime::runProgram(run, [&] {
     common::markStep(run, common::Step::chooseMode);

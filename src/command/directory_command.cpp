@@ -141,8 +141,8 @@ ExitStatus listOnStandardOutput(runtime::HostFiles& host, const ListingRequest& 
   return output.finish() ? status : ExitStatus::outputFailed;
 }
 
-ExitStatus creationFailed() {
-  reportCreationError();
+ExitStatus creationFailed(const HostReason& reason) {
+  reportCreationError(reason);
   return ExitStatus::outputFailed;
 }
 
@@ -153,11 +153,13 @@ ExitStatus writeIntoFile(runtime::HostFiles& host, const ListingRequest& request
   ListingOutput output(host, file.handle());
   ExitStatus status = writeListing(host, request, listing, output);
   if (!output.finish()) {
-    reportIncompleteOutput(name, output.fault(), file.discard());
+    Discarded outcome = file.discard();
+    reportIncompleteOutput(name, output.fault(), outcome, file.reason(output.hostErrno()));
     return ExitStatus::outputFailed;
   }
-  if (std::optional<Discarded> lost = file.keep()) {
-    reportIncompleteOutput(name, OutputFault::writeError, *lost);
+  if (std::optional<LostAtClose> lost = file.keep()) {
+    reportIncompleteOutput(name, OutputFault::writeError, lost->outcome,
+                           file.reason(lost->hostErrno));
     return ExitStatus::outputFailed;
   }
   return status;
@@ -170,17 +172,18 @@ ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& h
   ListingRequest request = requestOf(names, command.pattern);
   if (!command.outputFile) return listOnStandardOutput(host, request);
   std::optional<DosPath> target = outputPathOf(names, *command.outputFile);
-  if (!target) return creationFailed();
+  // A name that the name rules refuse never reaches the host: no reason.
+  if (!target) return creationFailed({});
   // The file is made before the search when the listing could show it, as
   // it shows in DOS's; otherwise after it, so that the search's reading of
   // the folder also serves the lookup of the file's name.
   bool createFirst = couldList(request, *target);
   std::optional<Listing> listing;
   if (!createFirst) listing = findListing(host, request);
-  std::optional<OutputFile> file = OutputFile::create(host, *target);
-  if (!file) return creationFailed();
+  CreatedOutput created = OutputFile::create(host, *target);
+  if (!created.file) return creationFailed(created.refusal);
   if (createFirst) listing = findListing(host, request);
-  return writeIntoFile(host, request, listing, *file, *command.outputFile);
+  return writeIntoFile(host, request, listing, *created.file, *command.outputFile);
 }
 
 }  // namespace kordu::command

@@ -29,7 +29,9 @@ enum class ExitStatus : int {
 // standard error and nothing is listed. When the listing does not go into it
 // whole (a full disk, a write error), the file is deleted, a line naming it
 // goes to standard error, and the status is outputFailed: a listing that a
-// scan finds was always written whole.
+// scan finds was always written whole. After either line, when the host
+// told why, a second one gives the file's host path and the host's reason
+// (error_messages.h).
 //
 // When the file cannot show in the listing, the folder is searched before
 // the file is created, and that one reading of the folder also serves the

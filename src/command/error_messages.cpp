@@ -2,10 +2,21 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "runtime/base/text.h"
 
 namespace kordu::command {
 namespace {
+
+// The program sets no locale: the reason is the C locale's English text.
+void appendHostReason(runtime::Text& lines, const HostReason& reason) {
+  if (reason.hostErrno == 0) return;
+  lines += reason.hostPath;
+  lines += ": ";
+  lines += std::strerror(reason.hostErrno);
+  lines += "\r\n";
+}
 
 void writeToStandardError(std::string_view text) {
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
@@ -29,16 +40,20 @@ std::string_view outcomeOf(Discarded outcome) {
 
 }  // namespace
 
-void reportCreationError() {
-  writeToStandardError("File creation error\r\n");
+void reportCreationError(const HostReason& reason) {
+  runtime::Text lines("File creation error\r\n");
+  appendHostReason(lines, reason);
+  writeToStandardError(lines);
 }
 
-void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome) {
-  runtime::Text line(reasonOf(fault));
-  line += name;
-  line += outcomeOf(outcome);
-  line += "\r\n";
-  writeToStandardError(line);
+void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome,
+                            const HostReason& reason) {
+  runtime::Text lines(reasonOf(fault));
+  lines += name;
+  lines += outcomeOf(outcome);
+  lines += "\r\n";
+  appendHostReason(lines, reason);
+  writeToStandardError(lines);
 }
 
 }  // namespace kordu::command

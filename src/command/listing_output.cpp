@@ -13,13 +13,6 @@ OutputFault writeToStandardOutput(std::string_view bytes) {
   return runtime::writeAll(STDOUT_FILENO, bytes) ? OutputFault::none : OutputFault::writeError;
 }
 
-OutputFault writeToHostFile(runtime::HostFiles& host, int handle, std::string_view bytes) {
-  runtime::HostTransfer transfer =
-      host.write(handle, std::span<const char>(bytes.data(), bytes.size()));
-  if (transfer.error != runtime::DosError::none) return OutputFault::writeError;
-  return transfer.count == bytes.size() ? OutputFault::none : OutputFault::diskFull;
-}
-
 }  // namespace
 
 ListingOutput::ListingOutput(runtime::HostFiles& host, int hostHandle)
@@ -38,10 +31,24 @@ bool ListingOutput::finish() {
 
 void ListingOutput::writePending() {
   if (fault_ == OutputFault::none && !pending_.empty()) {
-    fault_ = hostHandle_ >= 0 ? writeToHostFile(host_, hostHandle_, pending_)
-                              : writeToStandardOutput(pending_);
+    if (hostHandle_ >= 0) {
+      writeToHostFile();
+    } else {
+      fault_ = writeToStandardOutput(pending_);
+    }
   }
   pending_.clear();
+}
+
+void ListingOutput::writeToHostFile() {
+  runtime::HostTransfer transfer =
+      host_.write(hostHandle_, std::span<const char>(pending_.data(), pending_.size()));
+  if (transfer.error != runtime::DosError::none) {
+    fault_ = OutputFault::writeError;
+  } else if (transfer.count != pending_.size()) {
+    fault_ = OutputFault::diskFull;
+  }
+  if (fault_ != OutputFault::none) hostErrno_ = transfer.hostErrno;
 }
 
 }  // namespace kordu::command

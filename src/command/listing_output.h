@@ -40,13 +40,18 @@ class ListingOutput {
   // nothing is written after the first fault, whose kind fault() tells.
   bool finish();
   OutputFault fault() const { return fault_; }
+  // The host's errno of a fault in a file (ENOSPC for a full disk), 0 when
+  // the host told none.
+  int hostErrno() const { return hostErrno_; }
 
  private:
   void writePending();
+  void writeToHostFile();
 
   runtime::HostFiles& host_;
   int hostHandle_ = -1;
   OutputFault fault_ = OutputFault::none;
+  int hostErrno_ = 0;
   runtime::Text pending_;
 };
 

@@ -26,33 +26,38 @@ std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::stri
   return std::move(checked.path);
 }
 
-std::optional<OutputFile> OutputFile::create(runtime::HostFiles& host,
-                                             const runtime::DosPath& path) {
-  runtime::HostOpen opened{host.create(path), -1};
+CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPath& path) {
+  runtime::HostStatus created = host.create(path);
+  runtime::HostOpen opened{created.error, -1, created.hostErrno};
   if (opened.error == DosError::none) opened = host.open(path, runtime::Access::write);
-  // Finding the name may have indexed its whole folder; in a folder of
-  // 100,000 messages that index must not stay beside the listing.
+  // Named for a message while the lookup still knows the folder. Finding
+  // the name may have indexed its whole folder; in a folder of 100,000
+  // messages that index must not stay beside the listing.
+  std::string hostPath = host.hostPathOf(path);
   host.forgetResolvedNames();
-  if (opened.error != DosError::none) return std::nullopt;
-  return OutputFile(host, path, opened.handle);
+  if (opened.error != DosError::none)
+    return {std::nullopt, {std::move(hostPath), opened.hostErrno}};
+  return {OutputFile(host, path, opened.handle, std::move(hostPath)), {}};
 }
 
-OutputFile::OutputFile(runtime::HostFiles& host, runtime::DosPath path, int handle)
-    : host_(host), path_(std::move(path)), handle_(handle) {}
+OutputFile::OutputFile(runtime::HostFiles& host, runtime::DosPath path, int handle,
+                       std::string hostPath)
+    : host_(host), path_(std::move(path)), handle_(handle), hostPath_(std::move(hostPath)) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : host_(other.host_),
       path_(std::move(other.path_)),
-      handle_(std::exchange(other.handle_, -1)) {}
+      handle_(std::exchange(other.handle_, -1)),
+      hostPath_(std::move(other.hostPath_)) {}
 
 OutputFile::~OutputFile() {
   close();
 }
 
-std::optional<Discarded> OutputFile::keep() {
-  DosError closed = host_.close(std::exchange(handle_, -1));
-  if (closed == DosError::none) return std::nullopt;
-  return deleteByName(host_, path_);
+std::optional<LostAtClose> OutputFile::keep() {
+  runtime::HostStatus closed = host_.close(std::exchange(handle_, -1));
+  if (closed.error == DosError::none) return std::nullopt;
+  return LostAtClose{deleteByName(host_, path_), closed.hostErrno};
 }
 
 Discarded OutputFile::discard() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/dos/dos_path.h"
@@ -27,11 +28,29 @@ enum class Discarded {
   kept,     // it could be neither deleted nor emptied
 };
 
+// Why the output file failed, in the host's words: the file as the host
+// names it ("/fido/netmail/msg.txt") and the errno of the failing call, 0
+// when the host told none.
+struct HostReason {
+  std::string hostPath;
+  int hostErrno = 0;
+};
+
+struct CreatedOutput;
+
+// A file that lost its listing when it was closed: what became of it, and
+// the errno of the failed close.
+struct LostAtClose {
+  Discarded outcome = Discarded::kept;
+  int hostErrno = 0;
+};
+
 class OutputFile {
  public:
   // Creates the file at `path`, or empties the one there, and opens it for
-  // writing. Absent when that is refused: nothing was created or changed.
-  static std::optional<OutputFile> create(runtime::HostFiles& host, const runtime::DosPath& path);
+  // writing. No file when that is refused, and why: nothing was created or
+  // changed.
+  static CreatedOutput create(runtime::HostFiles& host, const runtime::DosPath& path);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;
@@ -42,11 +61,14 @@ class OutputFile {
 
   int handle() const { return handle_; }
 
+  // The failure with `hostErrno` of a call on this file, for its message.
+  HostReason reason(int hostErrno) const { return {hostPath_, hostErrno}; }
+
   // Closes the file, which holds the whole listing: absent then. When the
   // host reports that closing failed, what was written may be lost, so the
   // file is deleted after all (by its name, the handle being gone), and
   // what became of it is returned.
-  std::optional<Discarded> keep();
+  std::optional<LostAtClose> keep();
 
   // Deletes the file, which did not take the whole listing, and closes it;
   // one that cannot be deleted is emptied, so that no part of a listing is
@@ -54,12 +76,18 @@ class OutputFile {
   Discarded discard();
 
  private:
-  OutputFile(runtime::HostFiles& host, runtime::DosPath path, int handle);
+  OutputFile(runtime::HostFiles& host, runtime::DosPath path, int handle, std::string hostPath);
   void close();
 
   runtime::HostFiles& host_;
   runtime::DosPath path_;
   int handle_ = -1;
+  std::string hostPath_;  // as the host named the file when it was made
+};
+
+struct CreatedOutput {
+  std::optional<OutputFile> file;
+  HostReason refusal;  // when there is no file
 };
 
 }  // namespace kordu::command

@@ -353,48 +353,68 @@ TEST_F(CommandListing, AListingThatMatchesItsOutputShowsItEmpty) {
   }
 }
 
+// The line after "File creation error": the file as the host names it, in
+// the test's folder, and the host's reason.
+std::string reasonLine(const fs::path& folder, const std::string& name, const char* reason) {
+  return (fs::canonical(folder) / name).string() + ": " + reason + "\r\n";
+}
+
 // The message folder may be writable by another user (the tosser's), who can
 // plant anything under the name of the listing. Only a regular file reached
 // without a link is written: whatever else stands there is refused as a file
 // that cannot be created, and neither it nor anything outside the folder
-// changes; nothing appears anywhere.
+// changes; nothing appears anywhere. The second line says which file and
+// why, as the host says it.
 TEST_F(CommandListing, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& netmail, const fs::path& outside)> plant;
+    const char* hostName;  // as the second line names it
+    const char* reason;
   };
+  const char* kLink = "Too many levels of symbolic links";
   const Case cases[] = {
       {"link to an outside file",
        [](const fs::path& netmail, const fs::path& outside) {
          fs::create_symlink(outside / "precious", netmail / "msg.txt");
-       }},
+       },
+       "msg.txt", kLink},
       {"relative link to an outside file",
        [](const fs::path& netmail, const fs::path&) {
          fs::create_symlink("../outside/precious", netmail / "msg.txt");
-       }},
+       },
+       "msg.txt", kLink},
       {"link in another letter case",
        [](const fs::path& netmail, const fs::path& outside) {
          fs::create_symlink(outside / "precious", netmail / "MSG.TXT");
-       }},
+       },
+       "MSG.TXT", kLink},
       {"dangling link",
        [](const fs::path& netmail, const fs::path& outside) {
          fs::create_symlink(outside / "made", netmail / "msg.txt");
-       }},
+       },
+       "msg.txt", kLink},
       {"link to an outside folder",
        [](const fs::path& netmail, const fs::path& outside) {
          fs::create_symlink(outside / "folder", netmail / "msg.txt");
-       }},
+       },
+       "msg.txt", kLink},
+      // Opened without waiting for a reader, which the system refuses.
       {"FIFO",
        [](const fs::path& netmail, const fs::path&) {
          ASSERT_EQ(::mkfifo((netmail / "msg.txt").c_str(), 0666), 0);
-       }},
+       },
+       "msg.txt", "No such device or address"},
       {"folder",
-       [](const fs::path& netmail, const fs::path&) { fs::create_directory(netmail / "msg.txt"); }},
+       [](const fs::path& netmail, const fs::path&) { fs::create_directory(netmail / "msg.txt"); },
+       "msg.txt", "Is a directory"},
+      // Refused by the read-only rule, also when the test runs as root.
       {"read-only old listing",
        [](const fs::path& netmail, const fs::path&) {
          writeFile(netmail / "msg.txt", "stale listing\r\n");
          makeReadOnly(netmail / "msg.txt");
-       }},
+       },
+       "msg.txt", "Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,7 +432,8 @@ TEST_F(CommandListing, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(errors, "File creation error\r\n");
+    EXPECT_EQ(errors,
+              "File creation error\r\n" + reasonLine(dir / "netmail", c.hostName, c.reason));
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(entriesOf(dir / "netmail"), netmailBefore);
     EXPECT_EQ(entriesOf(dir / "outside"), outsideBefore);
@@ -433,7 +454,9 @@ TEST_F(CommandListing, FifoWithAReaderGetsNothing) {
   ::close(reader);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(errors, "File creation error\r\n");
+  // Opened, and refused as no regular file.
+  EXPECT_EQ(errors, "File creation error\r\n" +
+                        reasonLine(dir / "netmail", "msg.txt", "Permission denied"));
   EXPECT_LE(got, 0);
 }
 
@@ -483,7 +506,8 @@ TEST_F(CommandListing, ListingThatDoesNotFitIsDeletedAndSaysSo) {
     ProgramResult result = runCommand("dir disk\\*.msg>disk\\msg.txt", errors);
 
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(errors, "Insufficient disk space for disk\\msg.txt: incomplete listing deleted\r\n");
+    EXPECT_EQ(errors, "Insufficient disk space for disk\\msg.txt: incomplete listing deleted\r\n" +
+                          reasonLine(disk.path(), "msg.txt", "No space left on device"));
     EXPECT_EQ(result.output, "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(disk.path() / "msg.txt")));
     EXPECT_EQ(fileNames(disk.path()).size(),

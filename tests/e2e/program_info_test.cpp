@@ -19,10 +19,14 @@ const std::vector<std::string> kKorduUsage = {
     "       kordu KILL              clean up: delete the requests that scans marked",
     "       kordu --help | -h | /?  show this text",
     "       kordu --version         show the version",
+    "A second scan deletes the requests that the first one marked, unless the",
+    "Areafix manager ran between them.",
     "  kordu.cfg   in the current directory; its first line is the netmail folder",
     "  marked.dat  in the netmail folder: the requests that scans have marked",
     "  COMSPEC     the command interpreter that lists the netmail folder;",
     "              without it, kordu-command from the folder that holds kordu",
+    "  TERM        unset, empty or \"dumb\": the screen's lines are written as",
+    "  NO_COLOR    set and not empty: the screen is drawn without colours",
     "Manual: man kordu",
 };
 
@@ -119,6 +123,9 @@ class ProgramInfo : public NetmailTest {
     return runProgram({.program = program,
                        .arguments = arguments,
                        .workingDirectory = dir.path(),
+                       // A terminal that can show the screen, whatever the
+                       // test itself runs in.
+                       .environment = {{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}},
                        .terminal = terminal});
   }
 

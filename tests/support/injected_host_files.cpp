@@ -1,8 +1,10 @@
 #include "support/injected_host_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <sstream>
+#include <utility>
 
 namespace kordu::testing {
 namespace {
@@ -13,6 +15,20 @@ std::string lastNameOf(const runtime::DosPath& path) {
   return path.components.empty() ? std::string() : runtime::upperCase(path.components.back());
 }
 
+// The errno values that a fault may name.
+constexpr std::pair<std::string_view, int> kErrnoNames[] = {
+    {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EDQUOT", EDQUOT},   {"EFBIG", EFBIG},
+    {"EIO", EIO},       {"EISDIR", EISDIR}, {"ELOOP", ELOOP},     {"ENOENT", ENOENT},
+    {"ENOSPC", ENOSPC}, {"ENXIO", ENXIO},   {"ENOTDIR", ENOTDIR}, {"EROFS", EROFS},
+};
+
+std::optional<int> errnoNamed(std::string_view name) {
+  for (const auto& [known, value] : kErrnoNames) {
+    if (known == name) return value;
+  }
+  return std::nullopt;
+}
+
 std::optional<InjectedFault> parseFault(std::string_view text) {
   std::istringstream words{std::string(text)};
   InjectedFault fault;
@@ -21,12 +37,18 @@ std::optional<InjectedFault> parseFault(std::string_view text) {
   fault.fileName = runtime::upperCase(fault.fileName);
   if (error == "full") {
     fault.shortWrite = true;
-    return fault;
+    fault.hostErrno = ENOSPC;
+  } else {
+    int value = 0;
+    auto [end, problem] = std::from_chars(error.data(), error.data() + error.size(), value);
+    if (problem != std::errc() || end != error.data() + error.size()) return std::nullopt;
+    fault.error = static_cast<DosError>(value);
   }
-  int value = 0;
-  auto [end, problem] = std::from_chars(error.data(), error.data() + error.size(), value);
-  if (problem != std::errc() || end != error.data() + error.size()) return std::nullopt;
-  fault.error = static_cast<DosError>(value);
+  if (std::string name; words >> name) {
+    std::optional<int> named = errnoNamed(name);
+    if (!named) return std::nullopt;
+    fault.hostErrno = *named;
+  }
   return fault;
 }
 
@@ -59,13 +81,15 @@ const InjectedFault* InjectedHostFiles::faultForHandle(std::string_view operatio
 }
 
 runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
-  if (const InjectedFault* fault = faultFor("open", lastNameOf(path))) return {fault->error, -1};
+  if (const InjectedFault* fault = faultFor("open", lastNameOf(path)))
+    return {fault->error, -1, fault->hostErrno};
   return noted(path, real_.open(path, access));
 }
 
 // An opening for update meets the faults of an opening.
 runtime::HostOpen InjectedHostFiles::openForUpdate(const runtime::DosPath& path) {
-  if (const InjectedFault* fault = faultFor("open", lastNameOf(path))) return {fault->error, -1};
+  if (const InjectedFault* fault = faultFor("open", lastNameOf(path)))
+    return {fault->error, -1, fault->hostErrno};
   return noted(path, real_.openForUpdate(path));
 }
 
@@ -74,9 +98,9 @@ runtime::HostOpen InjectedHostFiles::noted(const runtime::DosPath& path, runtime
   return opened;
 }
 
-DosError InjectedHostFiles::create(const runtime::DosPath& path) {
+runtime::HostStatus InjectedHostFiles::create(const runtime::DosPath& path) {
   const InjectedFault* fault = faultFor("create", lastNameOf(path));
-  return fault ? fault->error : real_.create(path);
+  return fault ? runtime::HostStatus{fault->error, fault->hostErrno} : real_.create(path);
 }
 
 runtime::HostTransfer InjectedHostFiles::read(int handle, std::span<char> into) {
@@ -87,8 +111,10 @@ runtime::HostTransfer InjectedHostFiles::read(int handle, std::span<char> into) 
 runtime::HostTransfer InjectedHostFiles::write(int handle, std::span<const char> bytes) {
   const InjectedFault* fault = faultForHandle("write", handle);
   if (fault == nullptr) return real_.write(handle, bytes);
-  if (!fault->shortWrite) return {fault->error, 0};
-  return real_.write(handle, bytes.first(bytes.size() / 2));
+  if (!fault->shortWrite) return {fault->error, 0, fault->hostErrno};
+  runtime::HostTransfer half = real_.write(handle, bytes.first(bytes.size() / 2));
+  if (half.error == DosError::none) half.hostErrno = fault->hostErrno;
+  return half;
 }
 
 DosError InjectedHostFiles::seek(int handle, std::uint64_t offset) {
@@ -102,11 +128,11 @@ runtime::HostSize InjectedHostFiles::size(int handle) {
 }
 
 // The handle is closed whatever the fault says, as a failing close does.
-DosError InjectedHostFiles::close(int handle) {
+runtime::HostStatus InjectedHostFiles::close(int handle) {
   const InjectedFault* fault = faultForHandle("close", handle);
-  DosError closed = real_.close(handle);
+  runtime::HostStatus closed = real_.close(handle);
   openNames_.erase(handle);
-  return fault ? fault->error : closed;
+  return fault ? runtime::HostStatus{fault->error, fault->hostErrno} : closed;
 }
 
 runtime::DirectoryMatches InjectedHostFiles::findMatches(const runtime::DosPath& pattern,

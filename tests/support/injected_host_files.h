@@ -3,7 +3,10 @@
 //
 // A fault names an operation, a file (its last name component, any letter
 // case) and what the operation then reports: a DOS error value, or "full",
-// a write that takes only the first half of its bytes, as a full disk does.
+// a write that takes only the first half of its bytes, as a full disk does;
+// then, optionally, the host's errno beside it by its name ("EIO"), which
+// open, create, write and close report (a "full" write reports ENOSPC
+// unless it names another).
 // Operations on a handle (read, write, seek, size, truncate, close, and
 // remove through an open handle) fail for the handle that open() gave for
 // that file. "currentDirectory * ERROR" makes the working directory unknown;
@@ -34,10 +37,12 @@ struct InjectedFault {
   std::string fileName;   // upper-cased: "MARKED.DAT"
   runtime::DosError error = runtime::DosError::generalFailure;
   bool shortWrite = false;
+  int hostErrno = 0;
 };
 
-// Faults written as "OPERATION NAME ERROR", several separated by ";":
-// "write 1.msg full; remove 3.msg 31". nullopt when the text is malformed.
+// Faults written as "OPERATION NAME ERROR [ERRNO]", several separated by
+// ";": "write 1.msg full; remove 3.msg 31; close msg.txt 31 EIO". nullopt
+// when the text is malformed or names an errno the double does not know.
 std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text);
 
 class InjectedHostFiles : public runtime::HostFiles {
@@ -53,13 +58,13 @@ class InjectedHostFiles : public runtime::HostFiles {
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
   runtime::HostOpen openForUpdate(const runtime::DosPath& path) override;
-  runtime::DosError create(const runtime::DosPath& path) override;
+  runtime::HostStatus create(const runtime::DosPath& path) override;
   runtime::HostTransfer read(int handle, std::span<char> into) override;
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
   runtime::DosError seek(int handle, std::uint64_t offset) override;
   runtime::HostSize size(int handle) override;
   runtime::DosError truncate(int handle, std::uint64_t size) override;
-  runtime::DosError close(int handle) override;
+  runtime::HostStatus close(int handle) override;
   runtime::DirectoryMatches findMatches(const runtime::DosPath& pattern,
                                         runtime::MatchKind kind) override;
   runtime::DosError remove(const runtime::DosPath& pattern,
@@ -70,6 +75,7 @@ class InjectedHostFiles : public runtime::HostFiles {
                                        std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override { real_.releaseFolderLock(handle); }
   runtime::HostPath resolve(const runtime::DosPath& path) override;
+  std::string hostPathOf(const runtime::DosPath& path) override { return real_.hostPathOf(path); }
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const runtime::DosPath& folder) override;

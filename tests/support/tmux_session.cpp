@@ -35,9 +35,11 @@ constexpr std::string_view kEndedTitle = "kordu-test-command-line-ended";
 
 // The command line, then the title, then the exit status written where the
 // test finds it whole, then a shell that keeps the pane and its screen alive.
+// The command line starts without NO_COLOR, whatever the tests run in: one
+// that wants it sets it.
 std::string paneScript(const std::string& commandLine, const std::filesystem::path& status) {
   std::string part = shellQuoted(status.string() + ".part");
-  return "trap : INT QUIT\nulimit -c 0\n" + commandLine +
+  return "trap : INT QUIT\nulimit -c 0\nunset NO_COLOR\n" + commandLine +
          "\nstatus=$?\nprintf '\\033]2;%s\\033\\\\' " + std::string(kEndedTitle) +
          "\necho $status > " + part + " && mv " + part + " " + shellQuoted(status.string()) +
          "\nexec sleep 2147483647\n";

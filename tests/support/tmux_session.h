@@ -7,7 +7,8 @@
 // final screen and the cursor stay exactly as the program left them: a pane
 // whose process has died reports its cursor hidden and gets tmux's own
 // "Pane is dead" line. The shell catches SIGINT, so that a Ctrl-C ends only
-// the program; the programs it starts get the default action back.
+// the program; the programs it starts get the default action back. TERM is
+// tmux's own; NO_COLOR is unset unless the command line sets it.
 #pragma once
 
 #include <sys/types.h>

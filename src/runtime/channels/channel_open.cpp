@@ -43,7 +43,7 @@ template <typename Open>
 HostOpen openCreatingMissing(HostFiles& host, const DosPath& path, Open open) {
   HostOpen opened = open();
   if (opened.error != DosError::fileNotFound) return opened;
-  DosError created = host.create(path);
+  DosError created = host.create(path).error;
   if (created != DosError::none) raiseFailure(creationFailure(created));
   return open();
 }

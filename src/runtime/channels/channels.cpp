@@ -47,7 +47,7 @@ bool Channels::isOpenOnAnotherChannel(const Text& canonical, int except) const {
 }
 
 DosError Channels::releaseChannel(Channel& channel) {
-  DosError closed = host_.close(channel.handle);
+  DosError closed = host_.close(channel.handle).error;
   channel.reset();
   --openCount_;
   return closed;

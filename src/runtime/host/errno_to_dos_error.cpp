@@ -45,4 +45,8 @@ DosError dosErrorOf(int errnoValue, NamePart part) {
   }
 }
 
+HostStatus hostStatusOf(int errnoValue) {
+  return {dosErrorOf(errnoValue), errnoValue};
+}
+
 }  // namespace kordu::runtime

@@ -15,4 +15,7 @@ enum class NamePart { lastComponent, folderOnTheWay };
 // short write before they get here.
 DosError dosErrorOf(int errnoValue, NamePart part = NamePart::lastComponent);
 
+// The DOS error of `errnoValue` with the errno beside it.
+HostStatus hostStatusOf(int errnoValue);
+
 }  // namespace kordu::runtime

@@ -48,14 +48,27 @@ enum class DosError : std::uint8_t {
 
 enum class Access { read, write, readWrite };
 
+// The calls that make, open, write and close a file report the host's own
+// errno beside the DOS error (`hostErrno`), so that a program can say why in
+// the host's words: the errno of the failing system call, EACCES for what
+// the layer refuses by its own rules (a read-only file, one that is no
+// regular file), and for a write that fell short the errno that stopped it
+// (ENOSPC). 0 when the call did not fail or the layer knows no errno.
 struct HostOpen {
   DosError error = DosError::none;
   int handle = -1;
+  int hostErrno = 0;
 };
 
 struct HostTransfer {
   DosError error = DosError::none;
   std::size_t count = 0;  // a write of fewer bytes than asked: the disk is full
+  int hostErrno = 0;
+};
+
+struct HostStatus {
+  DosError error = DosError::none;
+  int hostErrno = 0;
 };
 
 struct HostSize {
@@ -176,8 +189,8 @@ class HostFiles {
   // writing a file without any write permission bit is refused with
   // accessDenied, also for root, and so is opening a symbolic link at the
   // last component for writing: what is written is never reached through a
-  // link. Reading follows links. A conflicting lock held by another process
-  // gives sharingViolation.
+  // link (its errno is ELOOP). Reading follows links. A conflicting lock
+  // held by another process gives sharingViolation.
   virtual HostOpen open(const DosPath& path, Access access) = 0;
   // Opens an existing file for reading and writing, as open() does, except
   // that the file itself (a regular file, the read-only rule) is judged only
@@ -189,7 +202,7 @@ class HostFiles {
   // Creates a missing file with the spelling of the path, normal attributes,
   // and closes it again. A symbolic link under the name, dangling or not, is
   // refused with accessDenied: nothing is created through it.
-  virtual DosError create(const DosPath& path) = 0;
+  virtual HostStatus create(const DosPath& path) = 0;
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;
@@ -201,7 +214,7 @@ class HostFiles {
   virtual DosError truncate(int /*handle*/, std::uint64_t /*size*/) {
     return DosError::accessDenied;
   }
-  virtual DosError close(int handle) = 0;
+  virtual HostStatus close(int handle) = 0;
   // The entries of the folder named by all but the last component that
   // match the last component as a DOS pattern ("*" fills its field, "?"
   // matches one character or the padding). fileNotFound when none match,
@@ -240,6 +253,12 @@ class HostFiles {
   virtual void releaseFolderLock(int /*handle*/) {}
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;
+  // The host path that `path` stands for, to name it to a person: that of
+  // the entry found in any spelling (a link itself, not what it names), else
+  // the folder found and the last component as spelt, else every component
+  // as spelt. It decides nothing. A layer that cannot tell gives the DOS
+  // name's canonical text.
+  virtual std::string hostPathOf(const DosPath& path) { return path.canonical; }
   // Forgets what the layer remembers of folders within a run; called after
   // another program may have changed them (after every command).
   virtual void forgetResolvedNames() {}

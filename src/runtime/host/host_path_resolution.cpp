@@ -93,7 +93,7 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
       if (walked.error != DosError::none) return walked;
       return lookedUp(folders_.find(key)->second);
     }
-    if (probed != 0) return {folderError(probed), {}};
+    if (probed != 0) return {folderError(probed), {}, AT_FDCWD, probed};
   }
   return lookedUp(folders_.emplace(key, KnownFolder{exact, handle}).first->second);
 }
@@ -110,7 +110,7 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
     auto known = folders_.find(key);
     if (known == folders_.end()) {
       HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
-      if (step.error != DosError::none) return {step.error, {}};
+      if (step.error != DosError::none) return {step.error, {}, AT_FDCWD, step.hostErrno};
       known =
           folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, step.name)})
               .first;
@@ -125,7 +125,8 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
   auto failed = [part](int errnoValue) -> HostName {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
-        {}};
+        {},
+        errnoValue};
   };
   Text name;
   auto tried = [&](std::string_view spelling) {

@@ -39,11 +39,13 @@ struct HostLookup {
   // A folder found by resolveFolder(): its descriptor, which stays the
   // resolver's; AT_FDCWD when it holds none (the root).
   int folderHandle = AT_FDCWD;
+  int hostErrno = 0;  // behind `error`: ENOENT, ENOTDIR, ...
 };
 
 struct HostName {
   DosError error = DosError::none;
-  Text name;  // "12.msg"
+  Text name;          // "12.msg"
+  int hostErrno = 0;  // what the probe returned last, behind `error`
 };
 
 // Tries one host name: `name` inside the folder `atFolder` is a descriptor

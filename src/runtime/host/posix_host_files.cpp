@@ -39,9 +39,15 @@ int openFlags(Access access) {
 // The errno of a failed open as the lookup judges it: a link met by an
 // opening that does not follow links refuses the opening, as a read-only
 // file does.
-int openErrno(int flags) {
-  return (flags & O_NOFOLLOW) != 0 && errno == ELOOP ? EACCES : errno;
+int openErrno(int flags, int errnoValue) {
+  return (flags & O_NOFOLLOW) != 0 && errnoValue == ELOOP ? EACCES : errnoValue;
 }
+
+// What the layer refuses by its own rules gets the errno that the system
+// gives a writer without permission.
+constexpr HostStatus kRefused{DosError::accessDenied, EACCES};
+// Another program's lock, as the lock's own call reports it.
+constexpr HostStatus kLockedByAnother{DosError::sharingViolation, EAGAIN};
 
 int openRetrying(int atFolder, const char* name, int flags, mode_t mode = 0) {
   int handle;
@@ -92,17 +98,42 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   Found found;
   HostLookup folder = resolver_.resolveFolder(path);
   found.error = folder.error;
+  found.hostErrno = folder.hostErrno;
   if (found.error != DosError::none) return found;
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
     found.folder = "/";  // the root itself
-    found.error = dosErrorOf(probe(AT_FDCWD, "/"));
+    found.hostErrno = probe(AT_FDCWD, "/");
+    found.error = dosErrorOf(found.hostErrno);
     return found;
   }
   HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
   found.folder = folder.hostPath;
   found.error = entry.error;
   found.hostName = std::move(entry.name);
+  found.hostErrno = entry.hostErrno;
+  return found;
+}
+
+// The lookup judges a refused opening by openErrno(); the errno reported is
+// the system's own (ELOOP for a link), that of the last spelling tried. The
+// probe captures one reference, which std::function keeps in place: every
+// message a scan opens comes this way, without a heap allocation.
+PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, int& handle) {
+  struct Attempt {
+    int flags;
+    int handle = -1;
+    int systemErrno = 0;
+  } attempt{flags};
+  Found found = lookUpLast(path, [&attempt](int atFolder, const char* name) {
+    attempt.handle = openRetrying(atFolder, name, attempt.flags);
+    if (attempt.handle >= 0) return 0;
+    attempt.systemErrno = errno;
+    return openErrno(attempt.flags, attempt.systemErrno);
+  });
+  handle = attempt.handle;
+  if (found.error != DosError::none && attempt.systemErrno != 0)
+    found.hostErrno = attempt.systemErrno;
   return found;
 }
 
@@ -117,26 +148,22 @@ HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
 HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
   int handle = -1;
   const int flags = openFlags(access);
-  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, flags);
-    return handle < 0 ? openErrno(flags) : 0;
-  });
-  if (found.error != DosError::none) return {found.error, -1};
+  Found found = openLast(path, flags, handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
   struct stat facts;
-  DosError admitted =
-      judgeLater
-          ? (locks_.admit(handle, access, nullptr) ? DosError::none : DosError::sharingViolation)
-          : admit(handle, access, facts);
+  HostStatus admitted =
+      judgeLater ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
+                 : admit(handle, access, facts);
   // A handle left to be judged at its first write keeps O_NONBLOCK: a
   // regular file does not heed it, and anything else fails its first read
   // and is refused its first write, so the flag never matters, and a
   // message that is only read costs no call for it.
-  if (admitted == DosError::none && !judgeLater &&
+  if (admitted.error == DosError::none && !judgeLater &&
       ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    admitted = dosErrorOf(errno);
-  if (admitted != DosError::none) {
+    admitted = hostStatusOf(errno);
+  if (admitted.error != DosError::none) {
     close(handle);
-    return {admitted, -1};
+    return {admitted.error, -1, admitted.hostErrno};
   }
   OpenFile& file = openFile(handle);
   file.position = 0;
@@ -151,69 +178,65 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
 // The checks that follow a successful open: only regular files are files
 // here, the read-only rule holds for root too, and another program's lock
 // refuses the open.
-DosError PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
-  if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
-  if (!S_ISREG(facts.st_mode)) return DosError::accessDenied;
-  if (access != Access::read && isReadOnly(facts.st_mode)) return DosError::accessDenied;
-  if (!locks_.admit(handle, access, &facts)) return DosError::sharingViolation;
-  return DosError::none;
+HostStatus PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
+  if (::fstat(handle, &facts) != 0) return hostStatusOf(errno);
+  if (!S_ISREG(facts.st_mode)) return kRefused;
+  if (access != Access::read && isReadOnly(facts.st_mode)) return kRefused;
+  if (!locks_.admit(handle, access, &facts)) return kLockedByAnother;
+  return {};
 }
 
-DosError PosixHostFiles::learnFacts(int handle, OpenFile& file) {
-  if (file.factsKnown) return DosError::none;
+// 0, or the errno of the fstat() that failed.
+int PosixHostFiles::learnFacts(int handle, OpenFile& file) {
+  if (file.factsKnown) return 0;
   struct stat facts;
-  if (::fstat(handle, &facts) != 0) return dosErrorOf(errno);
+  if (::fstat(handle, &facts) != 0) return errno;
   file.factsKnown = true;
   file.mode = facts.st_mode;
   file.size = static_cast<std::uint64_t>(facts.st_size);
-  return DosError::none;
+  return 0;
 }
 
 // What admit() refuses for writing, judged when an openForUpdate() handle is
 // first written.
-DosError PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
-  if (!file.judgeBeforeWrite) return DosError::none;
-  DosError learned = learnFacts(handle, file);
-  if (learned != DosError::none) return learned;
-  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
+HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
+  if (!file.judgeBeforeWrite) return {};
+  if (int failed = learnFacts(handle, file); failed != 0) return hostStatusOf(failed);
+  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return kRefused;
   file.judgeBeforeWrite = false;
-  return DosError::none;
+  return {};
 }
 
-DosError PosixHostFiles::create(const DosPath& path) {
+HostStatus PosixHostFiles::create(const DosPath& path) {
   int handle = -1;
-  const int flags = openFlags(Access::write);
-  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    handle = openRetrying(atFolder, name, flags);
-    return handle < 0 ? openErrno(flags) : 0;
-  });
+  Found found = openLast(path, openFlags(Access::write), handle);
   if (found.error == DosError::fileNotFound) return createMissing(path, found);
-  if (found.error != DosError::none) return found.error;
-  DosError emptied = emptyExisting(handle);
-  DosError closed = close(handle);
-  return emptied != DosError::none ? emptied : closed;
+  if (found.error != DosError::none) return {found.error, found.hostErrno};
+  HostStatus emptied = emptyExisting(handle);
+  HostStatus closed = close(handle);
+  return emptied.error != DosError::none ? emptied : closed;
 }
 
 // O_EXCL: a name that the lookup found missing is created as a new file or
 // not at all, never through a dangling link nor over whatever another
 // program put there meanwhile.
-DosError PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
+HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
   const Text& name = path.components.back();
   const int flags = openFlags(Access::write) | O_CREAT | O_EXCL;
   int handle = found.folderHandle == AT_FDCWD
                    ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(), flags, 0666)
                    : openRetrying(found.folderHandle, name.c_str(), flags, 0666);
-  if (handle < 0) return dosErrorOf(errno);
+  if (handle < 0) return hostStatusOf(errno);
   ::close(handle);
   resolver_.noteCreated(path, found.folder, name);
-  return DosError::none;
+  return {};
 }
 
-DosError PosixHostFiles::emptyExisting(int handle) {
+HostStatus PosixHostFiles::emptyExisting(int handle) {
   struct stat facts;
-  DosError admitted = admit(handle, Access::write, facts);
-  if (admitted != DosError::none) return admitted;
-  return ::ftruncate(handle, 0) == 0 ? DosError::none : dosErrorOf(errno);
+  HostStatus admitted = admit(handle, Access::write, facts);
+  if (admitted.error != DosError::none) return admitted;
+  return ::ftruncate(handle, 0) == 0 ? HostStatus{} : hostStatusOf(errno);
 }
 
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
@@ -228,24 +251,25 @@ HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
 }
 
 // A disk that takes fewer bytes than asked is full: that is a short write,
-// not an error.
+// not an error, and its errno says which limit it met.
 HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
   OpenFile& file = openFile(handle);
-  if (DosError judged = judgeForWriting(handle, file); judged != DosError::none) return {judged, 0};
+  if (HostStatus judged = judgeForWriting(handle, file); judged.error != DosError::none)
+    return {judged.error, 0, judged.hostErrno};
   std::size_t done = 0;
-  int failed = 0;
+  int stopped = 0;
   while (done < bytes.size()) {
     ssize_t count = ::pwrite(handle, bytes.data() + done, bytes.size() - done,
                              static_cast<off_t>(file.position + done));
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && !noSpaceLeft(errno)) failed = errno;
+    if (count < 0) stopped = errno;
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
   file.size = std::max(file.size, file.position + done);
-  if (failed != 0) return {dosErrorOf(failed), done};
+  if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
-  return {DosError::none, done};
+  return {DosError::none, done, stopped};
 }
 
 DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
@@ -263,8 +287,7 @@ PosixHostFiles::OpenFile& PosixHostFiles::openFile(int handle) {
 
 HostSize PosixHostFiles::size(int handle) {
   OpenFile& file = openFile(handle);
-  DosError learned = learnFacts(handle, file);
-  if (learned != DosError::none) return {learned, 0};
+  if (int failed = learnFacts(handle, file); failed != 0) return {dosErrorOf(failed), 0};
   return {DosError::none, file.size};
 }
 
@@ -280,12 +303,12 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
   return DosError::none;
 }
 
-DosError PosixHostFiles::close(int handle) {
+HostStatus PosixHostFiles::close(int handle) {
   int closed = ::close(handle);
   int closeErrno = errno;
   locks_.release(handle);
   // After EINTR the handle is gone on Linux all the same.
-  return closed == 0 || closeErrno == EINTR ? DosError::none : dosErrorOf(closeErrno);
+  return closed == 0 || closeErrno == EINTR ? HostStatus{} : hostStatusOf(closeErrno);
 }
 
 DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind kind) {
@@ -388,7 +411,7 @@ DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
   OpenFile& file = openFile(handle);
-  if (DosError learned = learnFacts(handle, file); learned != DosError::none) return learned;
+  if (int failed = learnFacts(handle, file); failed != 0) return dosErrorOf(failed);
   if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
   if (!locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle))
     return DosError::sharingViolation;
@@ -428,6 +451,22 @@ HostPath PosixHostFiles::resolve(const DosPath& path) {
   });
   if (found.error != DosError::none) return {found.error, {}};
   return {DosError::none, joinHostPath(found.folder, found.hostName)};
+}
+
+// The entry itself is looked for, a link included, dangling or not: what a
+// refused opening met under the name.
+std::string PosixHostFiles::hostPathOf(const DosPath& path) {
+  Found found = lookUpLast(path, [](int atFolder, const char* name) {
+    struct stat facts;
+    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  });
+  if (found.error == DosError::none) return joinHostPath(found.folder, found.hostName);
+  if (!found.folder.empty()) return joinHostPath(found.folder, path.components.back());
+  if (path.drive != kOnlyDrive) return path.canonical;
+  std::string spelt = "/";
+  for (const Text& component : path.components)
+    spelt = joinHostPath(spelt, component);
+  return spelt;
 }
 
 void PosixHostFiles::forgetResolvedNames() {

@@ -41,13 +41,13 @@ class PosixHostFiles : public HostFiles {
   // any spelling the lookup finds is emptied, as DOS's create does, unless it
   // is read-only, a link or no regular file (accessDenied) or another program
   // locks it.
-  DosError create(const DosPath& path) override;
+  HostStatus create(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
   DosError seek(int handle, std::uint64_t offset) override;
   HostSize size(int handle) override;
   DosError truncate(int handle, std::uint64_t size) override;
-  DosError close(int handle) override;
+  HostStatus close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
   DosError removeOpened(const DosPath& path, int handle) override;
@@ -55,6 +55,7 @@ class PosixHostFiles : public HostFiles {
   HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override;
   HostPath resolve(const DosPath& path) override;
+  std::string hostPathOf(const DosPath& path) override;
   void forgetResolvedNames() override;
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const DosPath& folder) override;
@@ -65,6 +66,7 @@ class PosixHostFiles : public HostFiles {
     std::string_view folder;      // the resolver's text (host_path_resolution.h)
     int folderHandle = AT_FDCWD;  // the resolver's descriptor of `folder`
     std::string hostName;         // of the last component; empty for the root
+    int hostErrno = 0;            // behind `error`
   };
   // What the layer keeps of an open handle.
   struct OpenFile {
@@ -76,12 +78,13 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;    // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  Found openLast(const DosPath& path, int flags, int& handle);
   HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
-  DosError createMissing(const DosPath& path, const Found& found);
-  DosError admit(int handle, Access access, struct stat& facts);
-  DosError learnFacts(int handle, OpenFile& file);
-  DosError judgeForWriting(int handle, OpenFile& file);
-  DosError emptyExisting(int handle);
+  HostStatus createMissing(const DosPath& path, const Found& found);
+  HostStatus admit(int handle, Access access, struct stat& facts);
+  int learnFacts(int handle, OpenFile& file);
+  HostStatus judgeForWriting(int handle, OpenFile& file);
+  HostStatus emptyExisting(int handle);
   DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
                              const std::string& hostName, const struct stat& facts);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);

@@ -11,17 +11,11 @@ namespace {
 // How long a terminal may take to say where its cursor is.
 constexpr int kCursorQueryTimeoutMs = 250;
 
-ConsoleOutput outputOfStandardOutput() {
-  return ::isatty(STDOUT_FILENO) ? ConsoleOutput::terminal : ConsoleOutput::redirected;
-}
-
 }  // namespace
 
-Console::Console() : Console(outputOfStandardOutput()) {}
-
-Console::Console(ConsoleOutput output) : output_(output) {
+Console::Console(ConsoleChoice choice) : output_(choice.output) {
   if (output_ == ConsoleOutput::terminal) {
-    renderer_.emplace(writeToStandardOutput);
+    renderer_.emplace(writeToStandardOutput, choice.colours);
     writeToStandardOutput(TerminalRenderer::kHideCursor);
     noteLeavingSequence();
   } else {
@@ -108,7 +102,7 @@ void Console::writeReport(std::string_view bytes) {
 }
 
 bool Console::standardStreamsAreConsole() const {
-  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
+  return output_ == ConsoleOutput::terminal && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO);
 }
 
 void Console::awaitKeystroke() {

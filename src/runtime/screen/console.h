@@ -1,8 +1,9 @@
 // The 80 by 25 colour text screen as the modes use it.
 //
 // The screen is a model of cells (screen_model.h) that the terminal renderer
-// draws when standard output is a terminal; when it is not, every screen line
-// goes to standard output as its text and CR LF instead.
+// draws when standard output is a terminal that can show it; otherwise every
+// screen line goes to standard output as its text and CR LF instead
+// (console_output.h).
 #pragma once
 
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "runtime/base/text.h"
+#include "runtime/screen/console_output.h"
 #include "runtime/screen/redirected_output.h"
 #include "runtime/screen/screen_model.h"
 #include "runtime/screen/terminal_renderer.h"
@@ -26,20 +28,13 @@ inline constexpr int lightRed = 12;
 inline constexpr int yellow = 14;
 }  // namespace colour
 
-// Where the screen goes.
-enum class ConsoleOutput {
-  terminal,    // drawn on the terminal with ANSI/VT sequences
-  redirected,  // each screen line as its text and CR LF
-};
-
 // The screen of one run. The exit guard (terminal_guard.h) is armed and
 // reaches the screen's pending bytes until the console is destroyed, which
 // takes the way out itself.
 class Console {
  public:
-  // From what standard output is: the terminal, or redirected.
-  Console();
-  explicit Console(ConsoleOutput output);
+  // Shown as `choice` says, which the run made where it started.
+  explicit Console(ConsoleChoice choice);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -65,7 +60,8 @@ class Console {
   // output, starting at the screen's cursor.
   void writeReport(std::string_view bytes);
 
-  // Whether standard input and standard output are both the terminal.
+  // Whether standard input and standard output are both the terminal, and
+  // it shows the screen.
   bool standardStreamsAreConsole() const;
 
   // Discards type-ahead and waits for one keystroke, which is not echoed.

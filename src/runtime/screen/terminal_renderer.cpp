@@ -7,6 +7,7 @@
 namespace kordu::runtime {
 namespace {
 
+constexpr std::string_view kResetColours = "\x1b[0m";
 constexpr std::string_view kEraseTerminal = "\x1b[0m\x1b[2J";
 constexpr std::string_view kResetAndShowCursor = "\x1b[0m\x1b[?25h";
 
@@ -126,6 +127,11 @@ void TerminalRenderer::paintRow(std::string& out, const ScreenModel& model, int 
 // Sends only the SGR parameters that differ from the terminal's state.
 void TerminalRenderer::appendColours(std::string& out, std::uint8_t attribute) {
   if (colours_ == attribute) return;
+  if (screenColours_ == ScreenColours::none) {
+    if (!colours_) out += kResetColours;
+    colours_ = attribute;
+    return;
+  }
   out += "\x1b[";
   if (!colours_) {
     out += sgrParameters(attribute);

@@ -7,6 +7,8 @@
 // cells are painted as spaces in their attribute. The terminal cursor stays
 // hidden while the program draws; it is put where the model's cursor stands
 // only when someone else writes next (a report, a child process, the end).
+// Without colours the cells are drawn in the terminal's own: the renderer
+// only ever resets the SGR state, and sends everything else as it would.
 #pragma once
 
 #include <array>
@@ -19,6 +21,9 @@
 
 namespace kordu::runtime {
 
+// Whether the terminal draws the screen's colours.
+enum class ScreenColours { shown, none };
+
 class TerminalRenderer {
  public:
   // Receives the bytes of one write.
@@ -28,7 +33,8 @@ class TerminalRenderer {
   static constexpr std::string_view kHideCursor = "\x1b[?25l";
 
   // What the terminal shows is unknown at first.
-  explicit TerminalRenderer(Sink sink) : sink_(std::move(sink)) {}
+  explicit TerminalRenderer(Sink sink, ScreenColours colours = ScreenColours::shown)
+      : sink_(std::move(sink)), screenColours_(colours) {}
 
   // Sends what the model's recorded changes made different from what the
   // terminal shows, and its beeps as BEL, in one write (none when nothing
@@ -61,10 +67,12 @@ class TerminalRenderer {
   void forgetTerminalContent();
 
   Sink sink_;
+  ScreenColours screenColours_;
   std::array<Cell, kScreenRows * kScreenColumns> shown_{};
   std::array<bool, kScreenRows * kScreenColumns> known_{};
   bool anyKnown_ = false;
-  // The attribute that the terminal's SGR state draws, when it is one.
+  // The attribute that the terminal's SGR state draws, when it is one;
+  // without colours, set once the state is reset.
   std::optional<std::uint8_t> colours_;
   bool cursorFollowsModel_ = false;
 };

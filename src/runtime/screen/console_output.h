@@ -1,0 +1,35 @@
+// Where the screen of a run goes and how it is shown, chosen once where the
+// run starts: from whether standard output is a terminal, and from what the
+// environment says of that terminal.
+//
+// A terminal whose TERM is unset, empty or "dumb" (an editor's shell
+// buffer, some job consoles) cannot place the cursor or show colours, so it
+// gets the screen's lines exactly as a pipe does. NO_COLOR set to a value
+// that is not empty, the common convention for colour output, draws the
+// screen without colours.
+#pragma once
+
+#include "runtime/screen/terminal_renderer.h"
+
+namespace kordu::runtime {
+
+// Where the screen goes.
+enum class ConsoleOutput {
+  terminal,    // drawn on the terminal with ANSI/VT sequences
+  redirected,  // each screen line as its text and CR LF
+};
+
+struct ConsoleChoice {
+  ConsoleOutput output = ConsoleOutput::redirected;
+  ScreenColours colours = ScreenColours::shown;  // what a terminal draws
+};
+
+// The choice for a standard output that is a terminal or not, and the
+// values of TERM and NO_COLOR (null when they are unset).
+ConsoleChoice chooseConsoleOutput(bool outputIsTerminal, const char* term, const char* noColour);
+
+// The choice for this process, from its standard output and environment
+// now; the run asks once, where it starts.
+ConsoleChoice consoleChoiceOfProcess();
+
+}  // namespace kordu::runtime
