@@ -179,8 +179,7 @@ TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   });
   std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(output,
-            "\r\nType mismatch in line 55 of module DERIR    at address 2300:0020\r\n");
+  EXPECT_EQ(output, "\r\nType mismatch in line 55 of module DERIR    at address 2300:0020\r\n");
 }
 
 }  // namespace
