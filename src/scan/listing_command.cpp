@@ -16,8 +16,8 @@ void checkListingFileName(runtime::DosNames& names, const runtime::Text& message
 }
 
 runtime::Text listingCommand(const runtime::Text& messageDirectory) {
-  runtime::Text command = runtime::joinTexts(
-      {"dir ", messageDirectory, "\\*.msg>", listingFilePath(messageDirectory)});
+  runtime::Text command =
+      runtime::joinTexts({"dir ", messageDirectory, "\\*.msg>", listingFilePath(messageDirectory)});
   runtime::checkCommandLength(command);
   return command;
 }

@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "runtime/base/command_tail.h"
+
+#include <algorithm>
 
 namespace kordu::runtime {
 
