@@ -8,6 +8,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "kordu maintainers <kordu@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "marks Areafix requests in FidoNet netmail and deletes them once handled")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 
@@ -25,6 +26,8 @@ that the Areafix manager takes it up, and records it in marked.dat;
 screen on a terminal and writes plain lines when its output is redirected,
 for cron jobs and batch scripts. The package holds kordu, its own small
 command interpreter kordu-command, and their manual pages.")
+
+include(${CMAKE_CURRENT_LIST_DIR}/DebianDocs.cmake)
 
 # dpkg-shlibdeps (package dpkg-dev) computes the exact library versions;
 # without it the package names what dpkg-shlibdeps finds for a build with

@@ -1,7 +1,5 @@
 #include "scan/listing_filter.h"
 
-#include <algorithm>
-
 namespace kordu::scan {
 namespace {
 
@@ -27,8 +25,10 @@ std::optional<runtime::Text> messageFileNameOf(const runtime::Text& listingLine)
   double first = runtime::digitValue(columns.substr(0, 1));
   if (!(first > 0 && first <= 9)) return std::nullopt;
   judgeColumns(columns);
-  std::string_view number = columns.substr(
-      0, std::find_if_not(columns.begin(), columns.end(), isDigit) - columns.begin());
+  std::size_t digits = 1;  // the first column holds 1-9
+  while (digits < columns.size() && isDigit(columns[digits]))
+    ++digits;
+  std::string_view number = columns.substr(0, digits);
   std::string_view rest = columns.substr(number.size());
   if (rest.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
   // At most eight digits: far inside a text's length, so it is not checked.
