@@ -115,6 +115,13 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   return found;
 }
 
+// An entry judged as itself: a link is the link, dangling or not.
+PosixHostFiles::Found PosixHostFiles::lookUpItself(const DosPath& path, struct stat& facts) {
+  return lookUpLast(path, [&facts](int atFolder, const char* name) {
+    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+  });
+}
+
 // The lookup judges a refused opening by openErrno(); the errno reported is
 // the system's own (ELOOP for a link), that of the last spelling tried. The
 // probe captures one reference, which std::function keeps in place: every
@@ -395,9 +402,7 @@ DosError PosixHostFiles::removeRegularFile(const DosPath& path, const HostLookup
 // file, to ask about its lock.
 DosError PosixHostFiles::removeNamed(const DosPath& path) {
   struct stat facts;
-  Found found = lookUpLast(path, [&](int atFolder, const char* name) {
-    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-  });
+  Found found = lookUpItself(path, facts);
   if (found.error != DosError::none) return found.error;
   if (path.components.empty() || S_ISDIR(facts.st_mode)) return DosError::accessDenied;
   HostLookup folder{DosError::none, found.folder, found.folderHandle};
@@ -456,10 +461,8 @@ HostPath PosixHostFiles::resolve(const DosPath& path) {
 // The entry itself is looked for, a link included, dangling or not: what a
 // refused opening met under the name.
 std::string PosixHostFiles::hostPathOf(const DosPath& path) {
-  Found found = lookUpLast(path, [](int atFolder, const char* name) {
-    struct stat facts;
-    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-  });
+  struct stat facts;
+  Found found = lookUpItself(path, facts);
   if (found.error == DosError::none) return joinHostPath(found.folder, found.hostName);
   if (!found.folder.empty()) return joinHostPath(found.folder, path.components.back());
   if (path.drive != kOnlyDrive) return path.canonical;

@@ -78,6 +78,7 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;    // as the opening found it: "12.msg"
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  Found lookUpItself(const DosPath& path, struct stat& facts);
   Found openLast(const DosPath& path, int flags, int& handle);
   HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
   HostStatus createMissing(const DosPath& path, const Found& found);
