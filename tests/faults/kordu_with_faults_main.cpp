@@ -1,5 +1,5 @@
 // kordu with the host faults that KORDU_INJECTED_FAULTS names (see
-// injected_host_files.h), for end-to-end tests. KORDU_FOLDER_LOCK_PATIENCE_MS,
+// parseFaults() in fault_plan.h), for end-to-end tests. KORDU_FOLDER_LOCK_PATIENCE_MS,
 // when set, shortens the wait for a message folder that another run holds,
 // so that a test sees the run give up. Exits 2 when either is malformed.
 #include <charconv>

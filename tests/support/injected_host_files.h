@@ -1,59 +1,46 @@
-// The POSIX host layer with faults injected on named files, for a kordu that
-// end-to-end tests run under host errors no real disk can be made to show.
-//
-// A fault names an operation, a file (its last name component, any letter
-// case) and what the operation then reports: a DOS error value, or "full",
-// a write that takes only the first half of its bytes, as a full disk does;
-// then, optionally, the host's errno beside it by its name ("EIO"), which
-// open, create, write and close report (a "full" write reports ENOSPC
-// unless it names another).
-// Operations on a handle (read, write, seek, size, truncate, close, and
-// remove through an open handle) fail for the handle that open() gave for
-// that file. "currentDirectory * ERROR" makes the working directory unknown;
-// "freeSpace FOLDER ERROR" leaves the free space of that folder untold.
+// The POSIX host layer with the faults of a FaultPlan injected on named
+// files, for tests under host errors that no real disk can be made to show.
 //
 // It is the one host layer double of the tests: unit tests build it with a
-// list of faults, and kordu-with-faults from KORDU_INJECTED_FAULTS. It can
-// also wait for a folder lock less long than the program asks, so that a
-// test of giving up does not wait the program's full minute.
+// FaultPlan over a real temporary folder, and kordu-with-faults from
+// KORDU_INJECTED_FAULTS (parseFaults()). It can also wait for a folder lock
+// less long than the program asks, so that a test of giving up does not
+// wait the program's full minute, and it records how long the program asked
+// to wait. C:'s current directory can be placed anywhere, so that a run in
+// the test's own process works in a temporary folder without a chdir().
 #pragma once
 
 #include <chrono>
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "runtime/host/host_files.h"
 #include "runtime/host/posix_host_files.h"
+#include "support/fault_plan.h"
 
 namespace kordu::testing {
 
-struct InjectedFault {
-  std::string operation;  // "open", "create", "read", "write", "seek", "size", "truncate",
-                          // "close", "findMatches", "remove", "resolve",
-                          // "currentDirectory", "freeSpace"
-  std::string fileName;   // upper-cased: "MARKED.DAT"
-  runtime::DosError error = runtime::DosError::generalFailure;
-  bool shortWrite = false;
-  int hostErrno = 0;
-};
-
-// Faults written as "OPERATION NAME ERROR [ERRNO]", several separated by
-// ";": "write 1.msg full; remove 3.msg 31; close msg.txt 31 EIO". nullopt
-// when the text is malformed or names an errno the double does not know.
-std::optional<std::vector<InjectedFault>> parseFaults(std::string_view text);
-
 class InjectedHostFiles : public runtime::HostFiles {
  public:
-  explicit InjectedHostFiles(std::vector<InjectedFault> faults = {}) : faults_(std::move(faults)) {}
+  explicit InjectedHostFiles(FaultPlan plan = {}) : plan_(std::move(plan)) {}
 
-  // Adds a fault from now on.
-  void inject(InjectedFault fault) { faults_.push_back(std::move(fault)); }
+  // Adds the faults of `more` from now on.
+  void inject(const FaultPlan& more) { plan_.add(more); }
   // Waits at most `patience` for a folder lock, whatever the program asks.
   void shortenFolderLockPatience(std::chrono::milliseconds patience) {
     folderLockPatience_ = patience;
+  }
+  // The patience that each lockFolderOf() call asked for, in order.
+  const std::vector<std::chrono::milliseconds>& askedFolderLockPatience() const {
+    return askedPatience_;
+  }
+  // What currentDirectory() answers from now on ("/tmp/kordu-test-x"): C:'s
+  // current directory for the DosNames made after it. A fault on
+  // currentDirectory still makes it unknown.
+  void placeCurrentDirectory(std::string hostFolder) {
+    placedCurrentDirectory_ = std::move(hostFolder);
   }
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
@@ -81,13 +68,15 @@ class InjectedHostFiles : public runtime::HostFiles {
   std::optional<std::uint64_t> freeSpace(const runtime::DosPath& folder) override;
 
  private:
-  const InjectedFault* faultFor(std::string_view operation, std::string_view fileName) const;
-  const InjectedFault* faultForHandle(std::string_view operation, int handle) const;
+  const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path) const;
+  const InjectedFault* faultForHandle(HostOperation operation, int handle) const;
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
 
-  std::vector<InjectedFault> faults_;
+  FaultPlan plan_;
   std::map<int, std::string> openNames_;  // handle to upper-cased file name
   std::optional<std::chrono::milliseconds> folderLockPatience_;
+  std::vector<std::chrono::milliseconds> askedPatience_;
+  std::optional<std::string> placedCurrentDirectory_;
   runtime::PosixHostFiles real_;
 };
 

@@ -1,0 +1,80 @@
+// The host faults that a test injects, written as data: which operation
+// fails, on which file, and what it then reports.
+//
+//   FaultPlan plan;
+//   plan.fail(HostOperation::close, "marked.dat", runtime::DosError::writeFault, EIO);
+//   plan.fillDisk("1.msg");
+//   InjectedHostFiles host(plan);
+//
+// A file is named by its last name component, in any letter case.
+// Operations on a handle (read, write, seek, size, truncate, close, and
+// remove through an open handle) fail for the handle that an opening of that
+// file gave. currentDirectory fails for the name "*": the working directory
+// is then unknown; freeSpace names the folder whose free space goes untold.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/host/host_files.h"
+
+namespace kordu::testing {
+
+// The operations of the host layer that a fault can make fail.
+enum class HostOperation : std::uint8_t {
+  open,  // also an opening for update
+  create,
+  read,
+  write,
+  seek,
+  size,
+  truncate,
+  close,
+  findMatches,
+  remove,  // by name, as found, or through an open handle
+  resolve,
+  currentDirectory,
+  freeSpace,
+};
+
+struct InjectedFault {
+  HostOperation operation = HostOperation::open;
+  std::string fileName;  // upper-cased: "MARKED.DAT"
+  runtime::DosError error = runtime::DosError::generalFailure;
+  bool shortWrite = false;  // a write takes only the first half of its bytes
+  int hostErrno = 0;        // the host's errno beside the error; 0 for none
+};
+
+class FaultPlan {
+ public:
+  // `operation` on `fileName` reports `error`, with `hostErrno` beside it
+  // where the operation reports one (open, create, write, close).
+  FaultPlan& fail(HostOperation operation, std::string_view fileName, runtime::DosError error,
+                  int hostErrno = 0);
+  // Every write to `fileName` takes only the first half of its bytes, as a
+  // full disk does, and reports `hostErrno` as the reason.
+  FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC);
+  // Adds the faults of `other` after this plan's.
+  FaultPlan& add(const FaultPlan& other);
+
+  // The first fault of `operation` on `upperName`, the upper-cased last
+  // name component; nullptr when there is none.
+  const InjectedFault* faultFor(HostOperation operation, std::string_view upperName) const;
+  const std::vector<InjectedFault>& faults() const { return faults_; }
+
+ private:
+  std::vector<InjectedFault> faults_;
+};
+
+// The plan written as "OPERATION NAME ERROR [ERRNO]", several separated by
+// ";": "write 1.msg full; remove 3.msg 31; close msg.txt 31 EIO". OPERATION
+// is a HostOperation by its name, ERROR a DOS error value or "full" (a
+// fillDisk()), ERRNO an errno by its name ("EIO"). nullopt when the text is
+// malformed or names an operation or an errno that the plan does not know.
+std::optional<FaultPlan> parseFaults(std::string_view text);
+
+}  // namespace kordu::testing
