@@ -1,130 +1,110 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <regex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "command/directory_command.h"
-#include "command/listing_output.h"
-#include "runtime/host/host_files.h"
-#include "runtime_test_support.h"
+#include "support/descriptor_count.h"
+#include "support/fault_plan.h"
 #include "support/files.h"
 #include "support/injected_host_files.h"
+#include "support/interpreter_output.h"
+#include "support/temp_dir.h"
 
 namespace kordu::command {
 namespace {
 
-using runtime::DirectoryEntry;
 using runtime::DosError;
-using runtime::DosPath;
+using testing::HostOperation;
 
-// A host layer whose folder and output file the test sets up.
-class FakeHostFiles : public runtime::HostFiles {
- public:
-  DosError createError = DosError::none;
-  DosError matchesError = DosError::none;
-  DosError removeError = DosError::none;
-  DosError truncateError = DosError::none;
-  std::size_t writeCapacity = SIZE_MAX;  // bytes the disk takes before it is full
-  int entryCount = 2000;                 // 1.msg to 2000.msg
-
-  std::string written;
-  int created = 0;
-  int openHandles = 0;
-  bool deleted = false;
-
-  runtime::HostOpen open(const DosPath&, runtime::Access) override {
-    ++openHandles;
-    return {DosError::none, 7};
-  }
-  runtime::HostStatus create(const DosPath&) override {
-    if (createError == DosError::none) {
-      ++created;
-      written.clear();
-    }
-    return {createError};
-  }
-  runtime::HostTransfer read(int, std::span<char>) override { return {}; }
-  runtime::HostTransfer write(int, std::span<const char> bytes) override {
-    std::size_t count = std::min(bytes.size(), writeCapacity - written.size());
-    written.append(bytes.data(), count);
-    return {DosError::none, count};
-  }
-  DosError seek(int, std::uint64_t) override { return DosError::none; }
-  runtime::HostSize size(int) override { return {DosError::none, written.size()}; }
-  DosError truncate(int, std::uint64_t size) override {
-    if (truncateError != DosError::none) return truncateError;
-    written.resize(static_cast<std::size_t>(size));
-    return DosError::none;
-  }
-  runtime::HostStatus close(int) override {
-    --openHandles;
-    return {};
-  }
-  runtime::DirectoryMatches findMatches(const DosPath&, runtime::MatchKind) override {
-    runtime::DirectoryMatches matches;
-    matches.error = matchesError;
-    if (matchesError != DosError::none) return matches;
-    for (int number = 1; number <= entryCount; ++number) {
-      matches.entries.add(std::to_string(number) + ".msg", false, 190, 1797953400);
-    }
-    matches.entries.sortByDosName();
-    return matches;
-  }
-  DosError remove(const DosPath&, const DirectoryEntry&) override {
-    ADD_FAILURE() << "the listing deleted a file";
-    return DosError::none;
-  }
-  DosError removeNamed(const DosPath&) override {
-    ADD_FAILURE() << "the listing deleted a file";
-    return DosError::none;
-  }
-  // Only the output file is ever open.
-  DosError removeOpened(const DosPath&, int) override {
-    if (removeError != DosError::none) return removeError;
-    deleted = true;
-    written.clear();
-    return DosError::none;
-  }
-  runtime::HostPath resolve(const DosPath&) override { return {DosError::pathNotFound, {}}; }
-  std::string currentDirectory() override { return "/"; }
-  std::optional<std::uint64_t> freeSpace(const DosPath&) override { return std::nullopt; }
-};
-
-class DirectoryCommand : public ::testing::Test {
+// The listing of a real folder, the test's own, through the host double
+// with the faults of each case: C:'s current directory is the test's folder.
+class DirectoryCommand : public testing::TempDirTest {
  protected:
-  ExitStatus run(const CommandLine& command) { return runDirectoryCommand(command, files, names); }
+  void SetUp() override { std::filesystem::create_directory(dir / "net"); }
+
+  // 1.msg to `count`.msg in net, 190 bytes each.
+  void addMessages(int count) {
+    for (int number = 1; number <= count; ++number)
+      testing::writeFile(dir / "net" / (std::to_string(number) + ".msg"), std::string(190, 'x'));
+  }
+
+  // Runs `command` on a host with the faults of `plan`; what it wrote on
+  // standard error goes into errors_. The host keeps a descriptor of each
+  // folder it resolved until it forgets them; any other left open is a leak.
+  ExitStatus run(const CommandLine& command, const testing::FaultPlan& plan = {}) {
+    int descriptors = testing::openDescriptorCount();
+    testing::InjectedHostFiles host(plan);
+    host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
+    runtime::DosNames names(host.currentDirectory());
+    ::testing::internal::CaptureStderr();
+    ExitStatus status = runDirectoryCommand(command, host, names);
+    errors_ = ::testing::internal::GetCapturedStderr();
+    host.forgetResolvedNames();
+    EXPECT_EQ(testing::openDescriptorCount(), descriptors) << "descriptors left open";
+    return status;
+  }
 
   static CommandLine listing() {
     CommandLine command;
     command.kind = CommandKind::directory;
-    command.pattern = "C:\\FIDO\\NETMAIL\\*.msg";
-    command.outputFile = "C:\\FIDO\\NETMAIL\\msg.txt";
+    command.pattern = "net\\*.msg";
+    command.outputFile = "net\\msg.txt";
     return command;
   }
 
-  FakeHostFiles files;
-  runtime::DosNames names{"/"};
+  const std::string& errors() const { return errors_; }
+  std::string output() const { return testing::readFile(dir / "net" / "msg.txt"); }
+  bool outputLeft() const { return std::filesystem::exists(dir / "net" / "msg.txt"); }
+  // "/tmp/kordu-test-x/net/msg.txt: No space left on device" and CR LF.
+  std::string noSpaceLine() const {
+    return testing::hostReasonLine(dir / "net", "msg.txt", "No space left on device");
+  }
+
+ private:
+  std::string errors_;
 };
 
 TEST_F(DirectoryCommand, WritesEveryEntryIntoTheCreatedFile) {
+  addMessages(2000);
   EXPECT_EQ(run(listing()), ExitStatus::success);
-  EXPECT_EQ(files.created, 1);
-  EXPECT_EQ(files.openHandles, 0);
-  EXPECT_EQ(files.written.rfind(" Volume in drive C has no label\r\n", 0), 0u);
-  EXPECT_NE(files.written.find("\r\n1        MSG       190 "), std::string::npos);
-  EXPECT_NE(files.written.find("\r\n2000     MSG       190 "), std::string::npos);
-  EXPECT_NE(files.written.find(" 2000 File(s) "), std::string::npos);
-  EXPECT_EQ(files.written.substr(files.written.size() - 2), "\r\n");
+  std::string written = output();
+  EXPECT_EQ(written.rfind(" Volume in drive C has no label\r\n", 0), 0u);
+  EXPECT_NE(written.find("\r\n1        MSG       190 "), std::string::npos);
+  EXPECT_NE(written.find("\r\n2000     MSG       190 "), std::string::npos);
+  EXPECT_NE(written.find(" 2000 File(s) "), std::string::npos);
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  EXPECT_EQ(errors(), "");
 }
 
+// A folder that is missing or holds no match, for real or as the search
+// reports it.
 TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
-  for (DosError error : {DosError::pathNotFound, DosError::fileNotFound}) {
-    files.matchesError = error;
-    EXPECT_EQ(run(listing()), ExitStatus::nothingFound);
-    EXPECT_EQ(files.written, "File not found\r\n");
-    EXPECT_EQ(files.openHandles, 0);
+  struct Case {
+    const char* what;
+    const char* pattern;
+    std::optional<DosError> searchError;
+  };
+  const Case cases[] = {
+      {"missing folder", "gone\\*.msg", std::nullopt},
+      {"no match", "net\\*.msg", std::nullopt},
+      {"search says path not found", "net\\*.msg", DosError::pathNotFound},
+      {"search says file not found", "net\\*.msg", DosError::fileNotFound},
+  };
+  testing::writeFile(dir / "net" / "1.pkt", "x");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.searchError) addMessages(3);
+    testing::FaultPlan plan;
+    if (c.searchError) plan.fail(HostOperation::findMatches, "*.msg", *c.searchError);
+    CommandLine command = listing();
+    command.pattern = c.pattern;
+    EXPECT_EQ(run(command, plan), ExitStatus::nothingFound);
+    EXPECT_EQ(output(), "File not found\r\n");
   }
 }
 
@@ -132,17 +112,14 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
 // 80 kB listing: whatever of the listing the disk took, the file is deleted,
 // so that no part of a listing is left to be read as a whole one.
 TEST_F(DirectoryCommand, FullDiskDeletesTheOutputAndSaysSo) {
-  for (std::size_t capacity : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
-    SCOPED_TRACE(capacity);
-    files = FakeHostFiles{};
-    files.writeCapacity = capacity;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Insufficient disk space for C:\\FIDO\\NETMAIL\\msg.txt: incomplete listing "
-              "deleted\r\n");
-    EXPECT_TRUE(files.deleted);
-    EXPECT_EQ(files.openHandles, 0);
+  addMessages(2000);
+  for (std::uint64_t room : {0u, 100u, 70000u}) {
+    SCOPED_TRACE(room);
+    EXPECT_EQ(run(listing(), testing::FaultPlan().fillDisk("msg.txt", ENOSPC, room)),
+              ExitStatus::outputFailed);
+    EXPECT_EQ(errors(), "Insufficient disk space for net\\msg.txt: incomplete listing deleted\r\n" +
+                            noSpaceLine());
+    EXPECT_FALSE(outputLeft());
   }
 }
 
@@ -150,110 +127,97 @@ TEST_F(DirectoryCommand, FullDiskDeletesTheOutputAndSaysSo) {
 // does a part of the listing stay, and the line says so.
 TEST_F(DirectoryCommand, OutputThatCannotBeDeletedIsEmptied) {
   struct Case {
-    DosError truncateError;
+    std::optional<DosError> truncateError;
     const char* outcome;
     bool emptied;
   };
   const Case cases[] = {
-      {DosError::none, "incomplete listing emptied, it could not be deleted", true},
+      {std::nullopt, "incomplete listing emptied, it could not be deleted", true},
       {DosError::accessDenied, "incomplete listing could not be deleted", false},
   };
+  addMessages(2000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outcome);
-    files = FakeHostFiles{};
-    files.writeCapacity = 70000;
-    files.removeError = DosError::sharingViolation;
-    files.truncateError = c.truncateError;
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("Insufficient disk space for C:\\FIDO\\NETMAIL\\msg.txt: ") + c.outcome +
-                  "\r\n");
-    EXPECT_EQ(files.written.empty(), c.emptied);
-    EXPECT_EQ(files.openHandles, 0);
+    testing::FaultPlan plan;
+    plan.fillDisk("msg.txt", ENOSPC, 70000)
+        .fail(HostOperation::remove, "msg.txt", DosError::sharingViolation);
+    if (c.truncateError) plan.fail(HostOperation::truncate, "msg.txt", *c.truncateError);
+    EXPECT_EQ(run(listing(), plan), ExitStatus::outputFailed);
+    EXPECT_EQ(errors(), std::string("Insufficient disk space for net\\msg.txt: ") + c.outcome +
+                            "\r\n" + noSpaceLine());
+    ASSERT_TRUE(outputLeft());
+    EXPECT_EQ(output().empty(), c.emptied);
   }
 }
 
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
-  files.createError = DosError::accessDenied;
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run(listing()), ExitStatus::outputFailed);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File creation error\r\n");
-  EXPECT_EQ(files.openHandles, 0);
-  EXPECT_EQ(files.written, "");
+  addMessages(3);
+  EXPECT_EQ(run(listing(), testing::FaultPlan().fail(HostOperation::create, "msg.txt",
+                                                     DosError::accessDenied)),
+            ExitStatus::outputFailed);
+  EXPECT_EQ(errors(), "File creation error\r\n");
+  EXPECT_FALSE(outputLeft());
 }
 
+// Names that the name rules refuse never reach the host.
 TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
-  for (const char* name : {"", "C:\\FIDO\\*.txt", "C:\\FIDO\\a|b", "C:\\FIDO\\..\\..\\.."}) {
+  addMessages(3);
+  for (const char* name : {"", "net\\*.txt", "net\\a|b", "C:\\FIDO\\..\\..\\.."}) {
     SCOPED_TRACE(name);
     CommandLine command = listing();
     command.outputFile = name;
     EXPECT_EQ(run(command), ExitStatus::outputFailed);
-    EXPECT_EQ(files.created, 0);
-    EXPECT_EQ(files.openHandles, 0);
+    EXPECT_EQ(errors(), "File creation error\r\n");
+    EXPECT_EQ(testing::fileNames(dir / "net"),
+              (std::vector<std::string>{"1.msg", "2.msg", "3.msg"}));
+    EXPECT_EQ(testing::fileNames(dir.path()), std::vector<std::string>{"net"});
   }
 }
 
-// The listing of a real folder through the host layer, with faults injected
-// on the output file: every way of not taking the listing whole ends with
-// the file gone (or, when it cannot be deleted, empty) and a line naming it,
-// then, when the host told why, a line naming the file as the host does and
-// the host's reason.
-class DirectoryCommandOnDisk : public testing::RuntimeTest {
- protected:
-  // What the command writes on standard error, and its status.
-  ExitStatus runCapturing(testing::InjectedHostFiles& files, const std::string& text,
-                          std::string& errors) {
-    ::testing::internal::CaptureStderr();
-    ExitStatus status = runDirectoryCommand(parseCommandLine(text), files, names());
-    errors = ::testing::internal::GetCapturedStderr();
-    return status;
-  }
-
-  // "/tmp/kordu-test-x/NAME: REASON" and CR LF; nothing without a reason.
-  std::string reasonLine(const std::string& name, const char* reason) const {
-    if (reason == nullptr) return "";
-    return (std::filesystem::canonical(dir.path()) / name).string() + ": " + reason + "\r\n";
-  }
-};
-
-TEST_F(DirectoryCommandOnDisk, OutputNotTakenWholeIsDeleted) {
+// Every way of not taking the listing whole ends with the file gone (or,
+// when it cannot be deleted, empty) and a line naming it, then, when the
+// host told why, a line naming the file as the host does and the host's
+// reason. An old listing is no excuse to keep the file.
+TEST_F(DirectoryCommand, OutputNotTakenWholeIsDeleted) {
+  using testing::FaultPlan;
   struct Case {
-    const char* faults;
+    const char* what;
+    FaultPlan faults;
     const char* message;
     const char* reason;  // nullptr: the host told none
     bool left;           // an empty file stays
   };
+  const char* kFull = "Insufficient disk space for net\\msg.txt: incomplete listing deleted";
+  const char* kWriteError = "Write error on net\\msg.txt: incomplete listing deleted";
   const Case cases[] = {
-      {"write MSG.TXT full", "Insufficient disk space for net\\msg.txt: incomplete listing deleted",
-       "No space left on device", false},
-      {"write MSG.TXT full EDQUOT",
-       "Insufficient disk space for net\\msg.txt: incomplete listing deleted",
-       "Disk quota exceeded", false},
-      {"write MSG.TXT 29 EIO", "Write error on net\\msg.txt: incomplete listing deleted",
-       "Input/output error", false},
-      {"write MSG.TXT 29", "Write error on net\\msg.txt: incomplete listing deleted", nullptr,
-       false},
-      {"close MSG.TXT 31 EIO", "Write error on net\\msg.txt: incomplete listing deleted",
-       "Input/output error", false},
-      {"write MSG.TXT full; remove MSG.TXT 32",
+      {"full disk", FaultPlan().fillDisk("msg.txt"), kFull, "No space left on device", false},
+      {"quota", FaultPlan().fillDisk("MSG.TXT", EDQUOT), kFull, "Disk quota exceeded", false},
+      {"write error", FaultPlan().fail(HostOperation::write, "msg.txt", DosError::writeFault, EIO),
+       kWriteError, "Input/output error", false},
+      {"write error without a reason",
+       FaultPlan().fail(HostOperation::write, "msg.txt", DosError::writeFault), kWriteError,
+       nullptr, false},
+      {"close error",
+       FaultPlan().fail(HostOperation::close, "msg.txt", DosError::generalFailure, EIO),
+       kWriteError, "Input/output error", false},
+      {"full disk, file locked",
+       FaultPlan().fillDisk("msg.txt").fail(HostOperation::remove, "msg.txt",
+                                            DosError::sharingViolation),
        "Insufficient disk space for net\\msg.txt: incomplete listing emptied, it could not be "
        "deleted",
        "No space left on device", true},
   };
-  std::filesystem::create_directory(dir / "net");
-  for (int number = 1; number <= 3000; ++number)
-    testing::writeFile(dir / "net" / (std::to_string(number) + ".msg"), "x");
+  addMessages(3000);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.faults);
+    SCOPED_TRACE(c.what);
     testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
-    testing::InjectedHostFiles files(*testing::parseFaults(c.faults));
-    std::string errors;
-    EXPECT_EQ(runCapturing(files, "dir net\\*.msg>net\\msg.txt", errors), ExitStatus::outputFailed);
-    EXPECT_EQ(errors, std::string(c.message) + "\r\n" + reasonLine("net/msg.txt", c.reason));
-    EXPECT_EQ(std::filesystem::exists(dir / "net" / "msg.txt"), c.left);
+    EXPECT_EQ(run(parseCommandLine("dir net\\*.msg>net\\msg.txt"), c.faults),
+              ExitStatus::outputFailed);
+    EXPECT_EQ(errors(), std::string(c.message) + "\r\n" +
+                            testing::hostReasonLine(dir / "net", "msg.txt", c.reason));
+    EXPECT_EQ(outputLeft(), c.left);
     if (c.left) {
-      EXPECT_EQ(testing::readFile(dir / "net" / "msg.txt"), "");
+      EXPECT_EQ(output(), "");
     }
     EXPECT_EQ(testing::fileNames(dir / "net").size(), 3000u + (c.left ? 1 : 0));
   }
@@ -263,12 +227,13 @@ TEST_F(DirectoryCommandOnDisk, OutputNotTakenWholeIsDeleted) {
 // as the host names it (the spelling found, a link itself) and why. A name
 // that the interpreter refuses never reaches the host, and a host that tells
 // no reason gets no second line.
-TEST_F(DirectoryCommandOnDisk, UncreatableOutputSaysWhichFileAndWhy) {
+TEST_F(DirectoryCommand, UncreatableOutputSaysWhichFileAndWhy) {
+  using testing::FaultPlan;
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path& net)> plant;
     const char* output;  // after ">"
-    const char* faults;
+    FaultPlan faults;
     const char* hostName;  // below the test's folder
     const char* reason;    // nullptr: no second line
   };
@@ -280,30 +245,50 @@ TEST_F(DirectoryCommandOnDisk, UncreatableOutputSaysWhichFileAndWhy) {
          testing::writeFile(net / "msg.txt", "stale\r\n");
          testing::makeReadOnly(net / "msg.txt");
        },
-       "net\\msg.txt", "", "net/msg.txt", "Permission denied"},
+       "net\\msg.txt",
+       {},
+       "net/msg.txt",
+       "Permission denied"},
       {"dangling link",
        [](const std::filesystem::path& net) {
          std::filesystem::create_symlink(net / "gone", net / "msg.txt");
        },
-       "net\\msg.txt", "", "net/msg.txt", kLink},
+       "net\\msg.txt",
+       {},
+       "net/msg.txt",
+       kLink},
       {"dangling link in another letter case",
        [](const std::filesystem::path& net) {
          std::filesystem::create_symlink(net / "gone", net / "MSG.TXT");
        },
-       "net\\msg.txt", "", "net/MSG.TXT", kLink},
+       "net\\msg.txt",
+       {},
+       "net/MSG.TXT",
+       kLink},
       {"folder",
        [](const std::filesystem::path& net) { std::filesystem::create_directory(net / "Msg.Txt"); },
-       "net\\msg.txt", "", "net/Msg.Txt", "Is a directory"},
-      {"missing folder", nothing, "gone\\msg.txt", "", "gone/msg.txt", "No such file or directory"},
-      {"file on the way", nothing, "net\\1.msg\\msg.txt", "", "net/1.msg/msg.txt",
+       "net\\msg.txt",
+       {},
+       "net/Msg.Txt",
+       "Is a directory"},
+      {"missing folder", nothing, "gone\\msg.txt", {}, "gone/msg.txt", "No such file or directory"},
+      {"file on the way",
+       nothing,
+       "net\\1.msg\\msg.txt",
+       {},
+       "net/1.msg/msg.txt",
        "Not a directory"},
-      {"full disk", nothing, "net\\msg.txt", "create MSG.TXT 82 ENOSPC", "net/msg.txt",
-       "No space left on device"},
-      {"read-only file system", nothing, "net\\msg.txt", "open MSG.TXT 19 EROFS", "net/msg.txt",
-       "Read-only file system"},
-      {"host without a reason", nothing, "net\\msg.txt", "create MSG.TXT 5", "net/msg.txt",
+      {"full disk", nothing, "net\\msg.txt",
+       FaultPlan().fail(HostOperation::create, "msg.txt", DosError::cannotMakeDirectoryEntry,
+                        ENOSPC),
+       "net/msg.txt", "No space left on device"},
+      {"read-only file system", nothing, "net\\msg.txt",
+       FaultPlan().fail(HostOperation::open, "msg.txt", DosError::writeProtected, EROFS),
+       "net/msg.txt", "Read-only file system"},
+      {"host without a reason", nothing, "net\\msg.txt",
+       FaultPlan().fail(HostOperation::create, "msg.txt", DosError::accessDenied), "net/msg.txt",
        nullptr},
-      {"name with wildcards", nothing, "net\\*.txt", "", "", nullptr},
+      {"name with wildcards", nothing, "net\\*.txt", {}, "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,11 +296,10 @@ TEST_F(DirectoryCommandOnDisk, UncreatableOutputSaysWhichFileAndWhy) {
     std::filesystem::create_directory(dir / "net");
     testing::writeFile(dir / "net" / "1.msg", "x");
     c.plant(dir / "net");
-    testing::InjectedHostFiles files(*testing::parseFaults(c.faults));
-    std::string errors;
-    EXPECT_EQ(runCapturing(files, std::string("dir net\\*.msg>") + c.output, errors),
+    EXPECT_EQ(run(parseCommandLine(std::string("dir net\\*.msg>") + c.output), c.faults),
               ExitStatus::outputFailed);
-    EXPECT_EQ(errors, "File creation error\r\n" + reasonLine(c.hostName, c.reason));
+    EXPECT_EQ(errors(), "File creation error\r\n" +
+                            testing::hostReasonLine(dir.path(), c.hostName, c.reason));
   }
 }
 

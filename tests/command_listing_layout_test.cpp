@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/listing_layout.h"
+#include "support/interpreter_output.h"
 
 namespace kordu::command {
 namespace {
@@ -122,20 +123,6 @@ TEST_F(ListingLayout, ClockFollowsChangingMinutes) {
   }
 }
 
-// Split into lines; every line must have ended in CR LF.
-std::vector<std::string> linesOf(const Text& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    EXPECT_NE(end, Text::npos) << "unterminated line: " << text.substr(start);
-    if (end == Text::npos) break;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 TEST_F(ListingLayout, HeadingAndClosingLinesAreNoEntries) {
   struct Case {
     std::uint64_t count;
@@ -153,7 +140,7 @@ TEST_F(ListingLayout, HeadingAndClosingLinesAreNoEntries) {
     Text out;
     appendHeading(out, "C:\\FIDO\\NETMAIL");
     appendClosing(out, c.count, c.total, c.freeBytes);
-    std::vector<std::string> lines = linesOf(out);
+    std::vector<std::string> lines = testing::crlfLinesOf(out);
     ASSERT_EQ(lines.size(), c.freeBytes ? 5u : 4u);
     EXPECT_EQ(lines[0], " Volume in drive C has no label");
     EXPECT_EQ(lines[1], " Directory of C:\\FIDO\\NETMAIL");

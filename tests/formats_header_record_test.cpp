@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "formats/header_record.h"
-#include "runtime_test_support.h"
 #include "support/files.h"
 #include "support/message_builder.h"
+#include "support/runtime_fixture.h"
 
 namespace kordu::formats {
 namespace {

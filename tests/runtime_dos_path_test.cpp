@@ -6,7 +6,8 @@
 
 #include "runtime/dos/dos_path.h"
 #include "runtime/run/failure_trap.h"
-#include "runtime_test_support.h"
+#include "support/failure_of.h"
+#include "support/runtime_fixture.h"
 
 namespace kordu::runtime {
 namespace {

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "runtime/host/posix_host_files.h"
-#include "runtime_test_support.h"
+#include "support/descriptor_count.h"
 #include "support/files.h"
 #include "support/locking_child.h"
+#include "support/runtime_fixture.h"
+#include "support/small_disk.h"
 
 namespace kordu::runtime {
 namespace {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "runtime/channels/channels.h"
-#include "runtime_test_support.h"
+#include "support/failure_of.h"
 #include "support/files.h"
+#include "support/runtime_fixture.h"
 
 namespace kordu::runtime {
 namespace {

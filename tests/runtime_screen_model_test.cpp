@@ -6,7 +6,7 @@
 
 #include "runtime/run/failure_trap.h"
 #include "runtime/screen/screen_model.h"
-#include "runtime_test_support.h"
+#include "support/failure_of.h"
 
 namespace kordu::runtime {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runtime/base/text.h"
 #include "runtime/run/failure_trap.h"
-#include "runtime_test_support.h"
+#include "support/failure_of.h"
 
 namespace kordu::runtime {
 namespace {

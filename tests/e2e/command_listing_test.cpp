@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime_test_support.h"
 #include "support/files.h"
+#include "support/interpreter_output.h"
 #include "support/run_program.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 
 namespace kordu::testing {
@@ -71,20 +72,6 @@ std::map<std::string, std::string> entriesOf(const fs::path& folder) {
   return entries;
 }
 
-// The lines of a listing; every line must end in CR LF.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    EXPECT_NE(end, std::string::npos) << "unterminated line: " << text.substr(start);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 bool isEntryLine(const std::string& line) {
   return !line.empty() && line[0] != ' ';
 }
@@ -102,7 +89,7 @@ std::string nameOf(const std::string& line) {
 
 std::vector<std::string> listedNames(const std::string& listing) {
   std::vector<std::string> names;
-  for (const std::string& line : linesOf(listing)) {
+  for (const std::string& line : crlfLinesOf(listing)) {
     if (isEntryLine(line)) names.push_back(nameOf(line));
   }
   return names;
@@ -119,7 +106,7 @@ TEST_F(CommandListing, ListsMatchingFilesSortedIntoTheFile) {
   std::string listing = readFile(dir / "netmail" / "msg.txt");
   EXPECT_EQ(listedNames(listing),
             (std::vector<std::string>{"1.MSG", "100.MSG", "12.MSG", "2.MSG"}));
-  std::vector<std::string> lines = linesOf(listing);
+  std::vector<std::string> lines = crlfLinesOf(listing);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], " Volume in drive C has no label");
   EXPECT_EQ(
@@ -158,7 +145,7 @@ TEST_F(CommandListing, ShowsFoldersWithDirMark) {
   fs::create_directory(dir / "in.box");
   ProgramResult result = runCommand("dir *.*");
   std::vector<std::string> entries;
-  for (const std::string& line : linesOf(result.output)) {
+  for (const std::string& line : crlfLinesOf(result.output)) {
     if (isEntryLine(line)) entries.push_back(line.substr(0, 22));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{"1        MSG         5", "IN       BOX <DIR>    ",
@@ -317,7 +304,7 @@ TEST_F(CommandListing, WithoutSlashCOnlyANoteIsShown) {
   ProgramResult result =
       runProgram({.program = KORDU_COMMAND_BINARY, .workingDirectory = dir.path()});
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(linesOf(result.output).size(), 1u) << result.output;
+  EXPECT_EQ(crlfLinesOf(result.output).size(), 1u) << result.output;
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"4.msg"});
 }
 
@@ -345,18 +332,12 @@ TEST_F(CommandListing, AListingThatMatchesItsOutputShowsItEmpty) {
     if (oldOutput) writeFile(dir / "out.txt", std::string(70, 'o'));
     runCommand("dir *.txt>out.txt");
     std::vector<std::string> entries;
-    for (const std::string& line : linesOf(readFile(dir / "out.txt"))) {
+    for (const std::string& line : crlfLinesOf(readFile(dir / "out.txt"))) {
       if (isEntryLine(line)) entries.push_back(line.substr(0, 22));
     }
     EXPECT_EQ(entries,
               (std::vector<std::string>{"A        TXT         5", "OUT      TXT         0"}));
   }
-}
-
-// The line after "File creation error": the file as the host names it, in
-// the test's folder, and the host's reason.
-std::string reasonLine(const fs::path& folder, const std::string& name, const char* reason) {
-  return (fs::canonical(folder) / name).string() + ": " + reason + "\r\n";
 }
 
 // The message folder may be writable by another user (the tosser's), who can
@@ -433,7 +414,7 @@ TEST_F(CommandListing, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(errors,
-              "File creation error\r\n" + reasonLine(dir / "netmail", c.hostName, c.reason));
+              "File creation error\r\n" + hostReasonLine(dir / "netmail", c.hostName, c.reason));
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(entriesOf(dir / "netmail"), netmailBefore);
     EXPECT_EQ(entriesOf(dir / "outside"), outsideBefore);
@@ -456,7 +437,7 @@ TEST_F(CommandListing, FifoWithAReaderGetsNothing) {
   EXPECT_EQ(result.exitStatus, 2);
   // Opened, and refused as no regular file.
   EXPECT_EQ(errors, "File creation error\r\n" +
-                        reasonLine(dir / "netmail", "msg.txt", "Permission denied"));
+                        hostReasonLine(dir / "netmail", "msg.txt", "Permission denied"));
   EXPECT_LE(got, 0);
 }
 
@@ -507,7 +488,7 @@ TEST_F(CommandListing, ListingThatDoesNotFitIsDeletedAndSaysSo) {
 
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(errors, "Insufficient disk space for disk\\msg.txt: incomplete listing deleted\r\n" +
-                          reasonLine(disk.path(), "msg.txt", "No space left on device"));
+                          hostReasonLine(disk.path(), "msg.txt", "No space left on device"));
     EXPECT_EQ(result.output, "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(disk.path() / "msg.txt")));
     EXPECT_EQ(fileNames(disk.path()).size(),

@@ -7,11 +7,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include "runtime_test_support.h"
 #include "support/folder_snapshot.h"
 #include "support/locking_child.h"
 #include "support/netmail_fixture.h"
 #include "support/screen_lines.h"
+#include "support/small_disk.h"
 
 namespace kordu::testing {
 namespace {

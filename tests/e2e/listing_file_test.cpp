@@ -7,10 +7,10 @@
 
 #include <ostream>
 
-#include "runtime_test_support.h"
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
 #include "support/screen_lines.h"
+#include "support/small_disk.h"
 
 namespace kordu::testing {
 namespace {

@@ -71,13 +71,23 @@ bool addFault(FaultPlan& plan, std::string_view text) {
 
 FaultPlan& FaultPlan::fail(HostOperation operation, std::string_view fileName,
                            runtime::DosError error, int hostErrno) {
-  faults_.push_back({operation, runtime::upperCase(fileName), error, false, hostErrno});
+  faults_.push_back({.operation = operation,
+                     .fileName = runtime::upperCase(fileName),
+                     .error = error,
+                     .shortWrite = false,
+                     .hostErrno = hostErrno,
+                     .roomBytes = std::nullopt});
   return *this;
 }
 
-FaultPlan& FaultPlan::fillDisk(std::string_view fileName, int hostErrno) {
-  faults_.push_back({HostOperation::write, runtime::upperCase(fileName), runtime::DosError::none,
-                     true, hostErrno});
+FaultPlan& FaultPlan::fillDisk(std::string_view fileName, int hostErrno,
+                               std::optional<std::uint64_t> roomBytes) {
+  faults_.push_back({.operation = HostOperation::write,
+                     .fileName = runtime::upperCase(fileName),
+                     .error = runtime::DosError::none,
+                     .shortWrite = true,
+                     .hostErrno = hostErrno,
+                     .roomBytes = roomBytes});
   return *this;
 }
 

@@ -45,8 +45,13 @@ struct InjectedFault {
   HostOperation operation = HostOperation::open;
   std::string fileName;  // upper-cased: "MARKED.DAT"
   runtime::DosError error = runtime::DosError::generalFailure;
-  bool shortWrite = false;  // a write takes only the first half of its bytes
+  bool shortWrite = false;  // a write takes fewer bytes than it is given
   int hostErrno = 0;        // the host's errno beside the error; 0 for none
+  // With shortWrite: the bytes the disk still takes of the file; nullopt
+  // when each write takes the first half of its bytes.
+  std::optional<std::uint64_t> roomBytes;
+
+  bool operator==(const InjectedFault&) const = default;
 };
 
 class FaultPlan {
@@ -55,9 +60,12 @@ class FaultPlan {
   // where the operation reports one (open, create, write, close).
   FaultPlan& fail(HostOperation operation, std::string_view fileName, runtime::DosError error,
                   int hostErrno = 0);
-  // Every write to `fileName` takes only the first half of its bytes, as a
-  // full disk does, and reports `hostErrno` as the reason.
-  FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC);
+  // Writes to `fileName` fall short, as on a full disk, and report
+  // `hostErrno` as the reason: each takes the first half of its bytes, or,
+  // with `roomBytes`, the disk takes that many bytes of the file's writes
+  // (0: none) and every write past them falls short.
+  FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC,
+                      std::optional<std::uint64_t> roomBytes = std::nullopt);
   // Adds the faults of `other` after this plan's.
   FaultPlan& add(const FaultPlan& other);
 

@@ -56,9 +56,24 @@ runtime::HostTransfer InjectedHostFiles::write(int handle, std::span<const char>
   const InjectedFault* fault = faultForHandle(HostOperation::write, handle);
   if (fault == nullptr) return real_.write(handle, bytes);
   if (!fault->shortWrite) return {fault->error, 0, fault->hostErrno};
-  runtime::HostTransfer half = real_.write(handle, bytes.first(bytes.size() / 2));
-  if (half.error == DosError::none) half.hostErrno = fault->hostErrno;
-  return half;
+  return writeShort(handle, bytes, *fault);
+}
+
+// What a full disk takes of a write: half of it, or what is left of its room.
+runtime::HostTransfer InjectedHostFiles::writeShort(int handle, std::span<const char> bytes,
+                                                    const InjectedFault& fault) {
+  std::size_t taken = bytes.size() / 2;
+  if (fault.roomBytes) {
+    std::uint64_t& used = bytesTaken_[openNames_.at(handle)];
+    std::uint64_t left = *fault.roomBytes - std::min(used, *fault.roomBytes);
+    taken = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), left));
+    used += taken;
+  }
+  runtime::HostTransfer written =
+      taken == 0 ? runtime::HostTransfer{} : real_.write(handle, bytes.first(taken));
+  if (written.error == DosError::none && written.count < bytes.size())
+    written.hostErrno = fault.hostErrno;
+  return written;
 }
 
 DosError InjectedHostFiles::seek(int handle, std::uint64_t offset) {

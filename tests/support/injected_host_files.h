@@ -71,9 +71,12 @@ class InjectedHostFiles : public runtime::HostFiles {
   const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path) const;
   const InjectedFault* faultForHandle(HostOperation operation, int handle) const;
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
+  runtime::HostTransfer writeShort(int handle, std::span<const char> bytes,
+                                   const InjectedFault& fault);
 
   FaultPlan plan_;
-  std::map<int, std::string> openNames_;  // handle to upper-cased file name
+  std::map<int, std::string> openNames_;             // handle to upper-cased file name
+  std::map<std::string, std::uint64_t> bytesTaken_;  // by a disk with room, by file name
   std::optional<std::chrono::milliseconds> folderLockPatience_;
   std::vector<std::chrono::milliseconds> askedPatience_;
   std::optional<std::string> placedCurrentDirectory_;
