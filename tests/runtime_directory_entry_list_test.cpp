@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/dos/dos_name_order.h"
-#include "runtime/host/host_files.h"
+#include "runtime/host/directory_entry_list.h"
 
 namespace kordu::runtime {
 namespace {

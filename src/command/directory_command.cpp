@@ -8,6 +8,7 @@
 #include "command/output_file.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/dos/dos_wildcard.h"
+#include "runtime/host/directory_entry_list.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {

@@ -12,6 +12,7 @@
 #include "fuzz_scratch.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/dos/dos_wildcard.h"
+#include "runtime/host/directory_entry_list.h"
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
 

@@ -2,6 +2,7 @@
 #include "runtime/channels/channels.h"
 #include "runtime/channels/dos_error_to_failure.h"
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/directory_entry_list.h"
 
 namespace kordu::runtime {
 namespace {

@@ -1,8 +1,10 @@
+#include "runtime/host/directory_entry_list.h"
+
 #include <algorithm>
+#include <optional>
 #include <queue>
 
 #include "runtime/dos/dos_name_order.h"
-#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 namespace {

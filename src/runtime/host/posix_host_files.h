@@ -1,24 +1,29 @@
 // The host layer on a POSIX file system.
 //
-// Names resolve through HostPathResolver. Opening an existing file costs one
-// open(), one fstat() (a regular file, the read-only rule and the file's
-// identity) and two fcntl() (its lock, and blocking transfers again after an
-// open that may not wait) when the caller's or the upper-cased spelling
-// exists and the folder is known; openForUpdate() costs the open and the lock
-// alone and leaves the rest to the first write, size or deletion that needs
-// it. Creating, deleting and searching keep the resolver's memory of the
-// folders up to date, and a wildcard search leaves the index of the folder it
-// read for the lookups after it. Every handle is
+// Names resolve through HostPathResolver, which opens a folder (O_PATH) the
+// first time it is asked for and then keeps it until it forgets. In a known
+// folder, opening an existing file costs one openat() when the caller's
+// spelling exists (a second when only the upper-cased one does), one fstat()
+// (a regular file, the read-only rule and the file's identity) and two
+// fcntl(): its lock, and blocking transfers again after an open that may not
+// wait. openForUpdate() costs the openat() and the lock alone; its handle
+// stays non-blocking, and the fstat() waits for the first write, size or
+// deletion that needs it. Creating, deleting and searching keep the
+// resolver's memory of the folders up to date, and a wildcard search leaves
+// the index of the folder it read for the lookups after it. Every handle is
 // close-on-exec, so a command the program runs never inherits the program's
 // files.
 //
-// The layer keeps each handle's file position itself and reads and writes
-// at it (pread, pwrite): a seek costs no system call, and reading a record
-// right after opening or after a seek costs one. It also keeps what it
-// learned of the file (the host name, the permission bits, the size, kept up
-// to date with the handle's own writes), so that asking the size again costs
-// nothing and deleting an open file costs the unlink and, unless the handle
-// holds a write lock, its lock question.
+// The layer keeps each handle's file position itself and reads and writes at
+// it: a seek costs no system call, a read one pread(), and a write that the
+// disk takes whole one pwrite(). It also keeps what it learned of the file (the host name, the
+// permission bits, the size, kept up to date with the handle's own writes
+// and cuts), so that asking the size costs nothing once the file is known,
+// and deleting an open file costs the unlinkat(), the fstat() when nothing
+// has looked at the file yet, and, unless the handle holds a write lock, a
+// fcntl() that asks for another program's lock. Closing costs the close(),
+// and one more fcntl() when the lock passes to another handle of the program
+// on the same file.
 #pragma once
 
 #include <fcntl.h>
