@@ -16,14 +16,14 @@
 //
 // The layer keeps each handle's file position itself and reads and writes at
 // it: a seek costs no system call, a read one pread(), and a write that the
-// disk takes whole one pwrite(). It also keeps what it learned of the file (the host name, the
-// permission bits, the size, kept up to date with the handle's own writes
-// and cuts), so that asking the size costs nothing once the file is known,
-// and deleting an open file costs the unlinkat(), the fstat() when nothing
-// has looked at the file yet, and, unless the handle holds a write lock, a
-// fcntl() that asks for another program's lock. Closing costs the close(),
-// and one more fcntl() when the lock passes to another handle of the program
-// on the same file.
+// disk takes whole one pwrite(). It also keeps what it learned of the file
+// (the host name, the permission bits, the size, kept up to date with the
+// handle's own writes and cuts), so that asking the size costs nothing once
+// the file is known, and deleting an open file costs the unlinkat(), the
+// fstat() when nothing has looked at the file yet, and, unless the handle
+// holds a write lock, a fcntl() that asks for another program's lock.
+// Closing costs the close(), and one more fcntl() when the lock passes to
+// another handle of the program on the same file.
 #pragma once
 
 #include <fcntl.h>
