@@ -123,36 +123,36 @@ TEST_F(ListingLayout, ClockFollowsChangingMinutes) {
   }
 }
 
-TEST_F(ListingLayout, HeadingAndClosingLinesAreNoEntries) {
+// The count right-aligned in columns 2 to 9 (wider with a blank kept in
+// front), " File(s) ", the bytes right-aligned in the 15 columns after it;
+// the free bytes under them.
+TEST_F(ListingLayout, ClosingLinesStandInTheirColumns) {
   struct Case {
     std::uint64_t count;
     std::uint64_t total;
     std::optional<std::uint64_t> freeBytes;
+    const char* files;
+    const char* free;  // nullptr: no line
   };
   const Case cases[] = {
-      {0, 0, std::nullopt},
-      {12, 123456, 987654321},
-      {999999999, 99999999999, 99999999999},
-      {1234567890, 1, std::nullopt},
+      {0, 0, std::nullopt, "        0 File(s)               0 bytes", nullptr},
+      {12, 123456, 987654321, "       12 File(s)          123456 bytes",
+       "                        987654321 bytes free"},
+      {999999999, 99999999999, 99999999999, " 999999999 File(s)     99999999999 bytes",
+       "                      99999999999 bytes free"},
+      {1234567890, 1, std::nullopt, " 1234567890 File(s)               1 bytes", nullptr},
+      {3, 999999999999999, 0, "        3 File(s) 999999999999999 bytes",
+       "                                0 bytes free"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.count);
+    SCOPED_TRACE(c.files);
     Text out;
     appendHeading(out, "C:\\FIDO\\NETMAIL");
     appendClosing(out, c.count, c.total, c.freeBytes);
-    std::vector<std::string> lines = testing::crlfLinesOf(out);
-    ASSERT_EQ(lines.size(), c.freeBytes ? 5u : 4u);
-    EXPECT_EQ(lines[0], " Volume in drive C has no label");
-    EXPECT_EQ(lines[1], " Directory of C:\\FIDO\\NETMAIL");
-    EXPECT_EQ(lines[2], "");
-    for (const std::string& line : lines) {
-      EXPECT_TRUE(line.empty() || line[0] == ' ') << line;
-    }
-    EXPECT_NE(lines[3].find(std::to_string(c.count) + " File(s) "), std::string::npos) << lines[3];
-    EXPECT_NE(lines[3].find(std::to_string(c.total) + " bytes"), std::string::npos) << lines[3];
-    if (c.freeBytes) {
-      EXPECT_NE(lines[4].find(std::to_string(*c.freeBytes) + " bytes free"), std::string::npos);
-    }
+    std::vector<std::string> expected = {" Volume in drive C has no label",
+                                         " Directory of C:\\FIDO\\NETMAIL", "", c.files};
+    if (c.free) expected.push_back(c.free);
+    EXPECT_EQ(testing::crlfLinesOf(out), expected);
   }
 }
 

@@ -300,6 +300,11 @@ TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(opened.error, DosError::none);
   EXPECT_EQ(::fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
   files.close(opened.handle);
+
+  // Nor does a wildcard search show it, though its name fits.
+  for (MatchKind kind : {MatchKind::filesOnly, MatchKind::filesAndDirectories}) {
+    EXPECT_EQ(hostNames(files.findMatches(path("*.msg"), kind)), std::vector<std::string>{"1.msg"});
+  }
 }
 
 TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
@@ -601,6 +606,22 @@ TEST_F(HostFilesTest, FullDiskIsAShortWrite) {
   EXPECT_LT(written.count, bytes.size());
   EXPECT_EQ(written.hostErrno, ENOSPC);
   files.close(opened.handle);
+}
+
+// A write refused by the system is its error, not a short write that would
+// pass for a full disk; nothing is written.
+TEST_F(HostFilesTest, WriteOnAHandleOpenedForReadingIsTheSystemsError) {
+  writeFile(dir / "1.msg", "kept");
+  HostOpen opened = files.open(path("1.msg"), Access::read);
+  ASSERT_EQ(opened.error, DosError::none);
+  HostTransfer written = files.write(opened.handle, std::string_view("changed"));
+  EXPECT_EQ(written.error, DosError::accessDenied);
+  EXPECT_EQ(written.count, 0u);
+  EXPECT_EQ(written.hostErrno, EBADF);
+  std::array<char, 8> bytes;
+  EXPECT_EQ(files.read(opened.handle, bytes).count, 4u);
+  files.close(opened.handle);
+  EXPECT_EQ(readFile(dir / "1.msg"), "kept");
 }
 
 TEST_F(HostFilesTest, FullDirectoryCannotMakeAnEntry) {

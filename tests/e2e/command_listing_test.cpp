@@ -25,23 +25,26 @@ namespace fs = std::filesystem;
 
 class CommandListing : public TempDirTest {
  protected:
-  ProgramResult runCommand(const std::string& text) {
-    return runProgram({.program = KORDU_COMMAND_BINARY,
-                       .arguments = {"/C", text},
-                       .workingDirectory = dir.path()});
+  ProgramRun commandRun(const std::string& text) const {
+    return {
+        .program = KORDU_COMMAND_BINARY, .arguments = {"/C", text}, .workingDirectory = dir.path()};
   }
+  ProgramResult runCommand(const std::string& text) { return runProgram(commandRun(text)); }
   void touch(const std::string& name, std::size_t size = 0) {
     fs::create_directories((dir / name).parent_path());
     writeFile(dir / name, std::string(size, 'x'));
   }
-  // Runs the command with its standard error going into `errors`.
   ProgramResult runCommand(const std::string& text, std::string& errors) {
+    return runCapturingErrors(commandRun(text), errors);
+  }
+  // Runs `run` with its standard error going into `errors`.
+  ProgramResult runCapturingErrors(const ProgramRun& run, std::string& errors) {
     fs::path errorFile = dir.path().parent_path() / (dir.path().filename().string() + ".err");
     int saved = ::dup(STDERR_FILENO);
     int file = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ::dup2(file, STDERR_FILENO);
     ::close(file);
-    ProgramResult result = runCommand(text);
+    ProgramResult result = runProgram(run);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     errors = readFile(errorFile);
@@ -248,19 +251,40 @@ TEST_F(CommandListing, ManyEntriesArriveWholeAndInOrder) {
 // A listing on standard output whose reader has gone or whose disk is full:
 // the interpreter is not ended by SIGPIPE; it drops the rest and says by its
 // status that the listing did not go out whole.
+// A listing of several blocks, one written at its end, and "File not found"
+// alike.
 TEST_F(CommandListing, StandardOutputThatGoesAwayEndsNothingButTheListing) {
   for (int number = 1; number <= 3000; ++number)
     touch(std::to_string(number) + ".msg");
-  for (StandardOutput output : {StandardOutput::readerGone, StandardOutput::full}) {
-    SCOPED_TRACE(static_cast<int>(output));
-    RunningProgram program({.program = KORDU_COMMAND_BINARY,
-                            .arguments = {"/C", "dir *.msg"},
-                            .workingDirectory = dir.path(),
-                            .output = output});
-    ProgramResult result = program.finish();
-    EXPECT_EQ(program.endingSignal(), 0);
-    EXPECT_EQ(result.exitStatus, 2);
+  touch("1.pkt");
+  for (const char* pattern : {"*.msg", "*.pkt", "*.none"}) {
+    for (StandardOutput output : {StandardOutput::readerGone, StandardOutput::full}) {
+      SCOPED_TRACE(::testing::Message() << pattern << ", output " << static_cast<int>(output));
+      RunningProgram program({.program = KORDU_COMMAND_BINARY,
+                              .arguments = {"/C", std::string("dir ") + pattern},
+                              .workingDirectory = dir.path(),
+                              .output = output});
+      ProgramResult result = program.finish();
+      EXPECT_EQ(program.endingSignal(), 0);
+      EXPECT_EQ(result.exitStatus, 2);
+    }
   }
+}
+
+// A limit on the size of a file stops the listing as a full disk does: the
+// file is deleted, and the host's reason is its own.
+TEST_F(CommandListing, FileSizeLimitIsInsufficientDiskSpace) {
+  for (int number = 1; number <= 3000; ++number)
+    touch(std::to_string(number) + ".msg");
+  ProgramRun limited = commandRun("dir *.msg>msg.txt");
+  limited.fileSizeLimitBytes = 4096;
+  std::string errors;
+  ProgramResult result = runCapturingErrors(limited, errors);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(errors, "Insufficient disk space for msg.txt: incomplete listing deleted\r\n" +
+                        hostReasonLine(dir.path(), "msg.txt", "File too large"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "msg.txt")));
+  EXPECT_EQ(fileNames(dir.path()).size(), 3000u);
 }
 
 TEST_F(CommandListing, OtherCommandsRunNothing) {
