@@ -5,6 +5,7 @@
 #include "common/failing_step.h"
 #include "runtime/run/failure_trap.h"
 #include "runtime/run/run.h"
+#include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
 
 namespace kordu::runtime {
@@ -171,7 +172,8 @@ TEST_F(FailureTrapTest, AFailureIsPlacedAtTheStepMarkedLast) {
 TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   testing::InjectedHostFiles host;
   Console screen({.output = ConsoleOutput::redirected});
-  runtime::Run run(host, screen);
+  testing::UnstartableInterpreter interpreter(FailureCode::illegalFunctionCall);
+  runtime::Run run(host, screen, interpreter);
   ::testing::internal::CaptureStdout();
   int status = runProgram(run, [&] {
     run.trap.markStep({ReportLine::line55, {0x2300, 0x0020}});

@@ -5,6 +5,7 @@
 #include "common/failing_step.h"
 #include "runtime/base/command_tail.h"
 #include "runtime/base/standard_streams.h"
+#include "runtime/run/comspec_interpreter.h"
 #include "runtime/run/run.h"
 #include "scan/scan_mode.h"
 
@@ -23,10 +24,16 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
   runtime::Console screen(runtime::consoleChoiceOfProcess());
-  runtime::Run run(host, screen);
+  runtime::ComspecInterpreter interpreter;
+  return runMode(tail, host, screen, interpreter);
+}
+
+int runMode(const Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,
+            runtime::CommandInterpreter& interpreter) {
+  runtime::Run run(host, screen, interpreter);
   return runtime::runProgram(run, [&] {
     common::markStep(run, common::Step::chooseMode);
-    if (selectMode(tail) == Mode::cleanup) {
+    if (selectMode(commandTail) == Mode::cleanup) {
       cleanup::CleanupRun cleanup;
       cleanup::runCleanup(run, cleanup);
     } else {

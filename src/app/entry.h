@@ -6,6 +6,8 @@
 
 #include "runtime/base/text.h"
 #include "runtime/host/host_files.h"
+#include "runtime/run/command_interpreter.h"
+#include "runtime/screen/console.h"
 
 namespace kordu::app {
 
@@ -15,9 +17,17 @@ enum class Mode { scan, cleanup };
 // the empty tail included, the scan.
 Mode selectMode(const runtime::Text& commandTail);
 
-// Runs the mode that `arguments` (the program's arguments without its name)
-// select, on the host layer `host`. Returns the exit status, which is always
-// 0.
+// The program: runs the mode that `arguments` (the program's arguments
+// without its name) select, on the host layer `host`, with the screen that
+// this process's standard output can show and the interpreter that COMSPEC
+// names. Returns the exit status, which is always 0.
 int runKordu(std::span<char* const> arguments, runtime::HostFiles& host);
+
+// One run of the mode that `commandTail` selects, with what the run is
+// given: the host layer, the screen and the command interpreter. Arms
+// nothing process-wide, so a test can run a whole mode in its own process.
+// Returns the exit status, which is always 0.
+int runMode(const runtime::Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,
+            runtime::CommandInterpreter& interpreter);
 
 }  // namespace kordu::app

@@ -9,19 +9,13 @@
 
 #include "support/folder_snapshot.h"
 #include "support/locking_child.h"
+#include "support/message_outcomes.h"
 #include "support/netmail_fixture.h"
 #include "support/screen_lines.h"
 #include "support/small_disk.h"
 
 namespace kordu::testing {
 namespace {
-
-enum class After { unchanged, marked, gone };
-
-struct MessageOutcome {
-  std::string name;
-  After after;
-};
 
 class HostFault : public NetmailTest {
  protected:
@@ -60,17 +54,7 @@ class HostFault : public NetmailTest {
   }
 
   void expectMessages(const FolderSnapshot& before, const std::vector<MessageOutcome>& outcomes) {
-    for (const MessageOutcome& outcome : outcomes) {
-      SCOPED_TRACE(outcome.name);
-      if (outcome.after == After::gone) {
-        EXPECT_FALSE(exists(outcome.name));
-        continue;
-      }
-      ASSERT_TRUE(exists(outcome.name));
-      const std::string& original = before.at(outcome.name);
-      EXPECT_EQ(message(outcome.name),
-                outcome.after == After::marked ? markedCopy(original) : original);
-    }
+    testing::expectMessages(netmail(), before, outcomes);
   }
 };
 

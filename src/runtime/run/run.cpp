@@ -63,9 +63,10 @@ void reportUnhandled(Run& run, const Failure& failure) {
 
 }  // namespace
 
-Run::Run(HostFiles& hostFiles, Console& console)
+Run::Run(HostFiles& hostFiles, Console& console, CommandInterpreter& commandInterpreter)
     : host(hostFiles),
       screen(console),
+      interpreter(commandInterpreter),
       names(hostFiles.currentDirectory()),
       channels(hostFiles, names),
       folderLock(hostFiles) {}

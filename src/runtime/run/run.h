@@ -1,7 +1,7 @@
 // What one run of the program owns, made where the run starts and handed to
-// the mode: the host layer and the screen it was given, the DOS name rules,
-// the channel table, the failure trap and the lock on the message folder.
-// Also the two ways a run ends.
+// the mode: the host layer, the screen and the command interpreter it was given, the DOS name
+// rules, the channel table, the failure trap and the lock on the message folder. Also the two ways
+// a run ends.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "runtime/channels/channels.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/host_files.h"
+#include "runtime/run/command_interpreter.h"
 #include "runtime/run/failure_trap.h"
 #include "runtime/run/folder_lock.h"
 #include "runtime/screen/console.h"
@@ -19,12 +20,13 @@ namespace kordu::runtime {
 struct Run {
   // Reads the host's working directory once: C:'s current directory for the
   // whole run.
-  Run(HostFiles& hostFiles, Console& console);
+  Run(HostFiles& hostFiles, Console& console, CommandInterpreter& commandInterpreter);
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   HostFiles& host;
   Console& screen;
+  CommandInterpreter& interpreter;
   DosNames names;
   Channels channels;
   FailureTrap trap;

@@ -1,4 +1,4 @@
-// Running a command through the command interpreter.
+// Running a command through the run's command interpreter.
 #pragma once
 
 #include "runtime/base/text.h"
@@ -12,9 +12,10 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 // takes (124 characters).
 void checkCommandLength(const Text& commandText);
 
-// Runs `commandText` through the command interpreter and waits for it.
-// 5 for a text over 124 characters or an interpreter that cannot start,
-// 7 when memory is short.
+// Runs `commandText` through the run's interpreter and waits for it; every
+// name the host layer resolved before is looked up afresh afterwards. 5 for a
+// text over 124 characters or an interpreter that cannot start, 7 when
+// memory is short.
 void runCommand(Run& run, const Text& commandText);
 
 }  // namespace kordu::runtime

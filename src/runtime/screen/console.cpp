@@ -18,17 +18,17 @@ Console::Console(ConsoleChoice choice) : output_(choice.output) {
     renderer_.emplace(writeToStandardOutput, choice.colours);
     writeToStandardOutput(TerminalRenderer::kHideCursor);
     noteLeavingSequence();
-  } else {
+  } else if (output_ == ConsoleOutput::redirected) {
     lines_.emplace(writeToStandardOutput);
     setPendingOutput(lines_->pendingData(), &lines_->pendingSize());
   }
-  installExitGuard();
+  if (output_ != ConsoleOutput::recorded) installExitGuard();
 }
 
 // The way out is taken here rather than after main returns: the guard
 // reaches into this console's buffer.
 Console::~Console() {
-  leaveTerminal();
+  if (output_ != ConsoleOutput::recorded) leaveTerminal();
 }
 
 void Console::knowCursor() {
@@ -74,6 +74,7 @@ void Console::printLine(std::string_view text) {
     return;
   }
   if (output_ == ConsoleOutput::terminal) knowCursor();
+  if (output_ == ConsoleOutput::recorded) recordedLines_.emplace_back(text);
   model_.writeLine(text);
   present();
 }
@@ -98,6 +99,8 @@ void Console::writeReport(std::string_view bytes) {
   } else if (output_ == ConsoleOutput::redirected) {
     lines_->flush();
     writeToStandardOutput(bytes);
+  } else {
+    recordedReport_ += bytes;
   }
 }
 

@@ -3,12 +3,15 @@
 // The screen is a model of cells (screen_model.h) that the terminal renderer
 // draws when standard output is a terminal that can show it; otherwise every
 // screen line goes to standard output as its text and CR LF instead
-// (console_output.h).
+// (console_output.h). A recorded screen keeps both in memory instead, for a
+// test that runs a whole mode in its own process.
 #pragma once
 
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/base/text.h"
 #include "runtime/screen/console_output.h"
@@ -67,6 +70,12 @@ class Console {
   // Discards type-ahead and waits for one keystroke, which is not echoed.
   void awaitKeystroke();
 
+  // What a recorded screen kept: every line as printLine() was given it,
+  // the cells as the screen would show them, the report's bytes.
+  const std::vector<std::string>& recordedLines() const { return recordedLines_; }
+  const ScreenModel& cells() const { return model_; }
+  const std::string& recordedReport() const { return recordedReport_; }
+
   // Around a child process that shares the terminal: before it, the cursor
   // is shown where the screen's cursor stands; after it, the screen's cursor
   // is taken from where the child left it, asked of the terminal when an
@@ -87,6 +96,8 @@ class Console {
   std::optional<RedirectedOutput> lines_;
   bool cursorKnown_ = false;
   Text joined_;  // the last line printLine() joined, its buffer kept
+  std::vector<std::string> recordedLines_;
+  std::string recordedReport_;
 };
 
 }  // namespace kordu::runtime

@@ -17,6 +17,8 @@ namespace kordu::runtime {
 enum class ConsoleOutput {
   terminal,    // drawn on the terminal with ANSI/VT sequences
   redirected,  // each screen line as its text and CR LF
+  recorded,    // kept in memory, every line and the cells, for a test; nothing
+               // is written and nothing process-wide is armed
 };
 
 struct ConsoleChoice {

@@ -1,0 +1,95 @@
+// Whole clean-ups in the test's own process, on the host double over a
+// temporary run folder, with a host fault at each step that can fail: what
+// the screen shows and which messages and list are left.
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/folder_snapshot.h"
+#include "support/in_process_run.h"
+
+namespace kordu::testing {
+namespace {
+
+using runtime::DosError;
+
+// Three listed requests that a scan marked, and a message to a person.
+class CleanupInProcess : public InProcessRunTest {
+ protected:
+  void SetUp() override {
+    InProcessRunTest::SetUp();
+    for (const char* name : {"1.msg", "2.msg", "4.msg"})
+      addMessage(name, {.attributeLow = 0x02});
+    addMessage("5.msg", {.from = "Five", .to = "Sysop"});
+    writeFile(netmail() / "marked.dat", "1.msg\r\n2.msg\r\n4.msg\r\n");
+    before = snapshotOf(netmail());
+  }
+
+  FolderSnapshot before;
+};
+
+struct CleanupFaultCase {
+  std::string name;
+  std::vector<InjectedFault> faults;
+  Lines shown;  // after the heading
+  std::vector<std::string> remaining;
+  std::string report;  // the unhandled-failure line, if any
+};
+
+void PrintTo(const CleanupFaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CleanupFault : public CleanupInProcess,
+                     public ::testing::WithParamInterface<CleanupFaultCase> {};
+
+TEST_P(CleanupFault, DeletesOnlyWhatItShould) {
+  const CleanupFaultCase& c = GetParam();
+
+  InProcessOutcome run = runInProcess("KILL", c.faults);
+
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.lines, concat({cleanupHeading(), c.shown}));
+  EXPECT_EQ(run.report, c.report.empty() ? "" : "\r\n" + c.report + "\r\n");
+  EXPECT_EQ(fileNames(netmail()), c.remaining);
+  for (const std::string& name : c.remaining)
+    EXPECT_EQ(readFile(netmail() / name), before.at(name)) << name;
+}
+
+const Lines kAllKilled = concat({killed("1.msg"), killed("2.msg"), killed("4.msg"), {total(3)}});
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEachStep, CleanupFault,
+    ::testing::Values(
+        CleanupFaultCase{"NoFault", {}, kAllKilled, {"5.msg"}, ""},
+        // A listed message whose header cannot be read is let go again and
+        // deleted by its name.
+        CleanupFaultCase{"ReadMessage",
+                         {hostFault("read", "1.msg", DosError::readFault)},
+                         kAllKilled,
+                         {"5.msg"},
+                         ""},
+        CleanupFaultCase{"OpenMessage",
+                         {hostFault("open", "2.msg", DosError::generalFailure)},
+                         kAllKilled,
+                         {"5.msg"},
+                         ""},
+        CleanupFaultCase{"ReadTheList",
+                         {hostFault("read", "marked.dat", DosError::readFault)},
+                         failurePathLines(""),
+                         {"1.msg", "2.msg", "4.msg", "5.msg"},
+                         ""},
+        CleanupFaultCase{
+            "DeleteMessage",
+            {hostFault("remove", "2.msg", DosError::generalFailure)},
+            concat({killed("1.msg"), {"Killing netmail\\2.msg"}, failurePathLines("2.msg")}),
+            {"2.msg", "4.msg", "5.msg"},
+            ""},
+        CleanupFaultCase{"DeleteTheList",
+                         {hostFault("remove", "marked.dat", DosError::generalFailure)},
+                         concat({kAllKilled, failurePathLines("4.msg")}),
+                         {"5.msg", "marked.dat"},
+                         "Device I/O error in line 89 of module DERIR    at address 3200:0050"}),
+    [](const ::testing::TestParamInfo<CleanupFaultCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kordu::testing
