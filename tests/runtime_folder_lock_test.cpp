@@ -8,6 +8,7 @@
 #include "runtime/run/run.h"
 #include "runtime/screen/console.h"
 #include "support/failure_of.h"
+#include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
 #include "support/temp_dir.h"
 
@@ -26,13 +27,14 @@ class FolderLockTest : public testing::TempDirTest {
   }
 
   testing::InjectedHostFiles host;
-  Console screen{{.output = ConsoleOutput::redirected}};
+  Console screen{{.output = ConsoleOutput::recorded}};
+  testing::UnstartableInterpreter interpreter{FailureCode::illegalFunctionCall};
 };
 
 // The tests of giving up shorten the wait; a run itself waits a minute for
 // a message folder that another run holds.
 TEST_F(FolderLockTest, RunWaitsAMinuteForItsFolder) {
-  runtime::Run run(host, screen);
+  runtime::Run run(host, screen, interpreter);
   lockFolderOf(run, "netmail\\marked.dat");
   EXPECT_TRUE(run.folderLock.held());
   EXPECT_EQ(host.askedFolderLockPatience(), std::vector<milliseconds>{milliseconds(60000)});
@@ -43,12 +45,12 @@ TEST_F(FolderLockTest, RunWaitsAMinuteForItsFolder) {
 TEST_F(FolderLockTest, FolderHeldAllAlongIsPermissionDenied) {
   testing::InjectedHostFiles other;
   other.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
-  runtime::Run holder(other, screen);
+  runtime::Run holder(other, screen, interpreter);
   lockFolderOf(holder, "netmail\\kordu.cfg");
   ASSERT_TRUE(holder.folderLock.held());
 
   host.shortenFolderLockPatience(milliseconds(10));
-  runtime::Run run(host, screen);
+  runtime::Run run(host, screen, interpreter);
   EXPECT_EQ(testing::failureOf([&] { lockFolderOf(run, "NETMAIL\\marked.dat"); }),
             FailureCode::permissionDenied);
   EXPECT_FALSE(run.folderLock.held());

@@ -11,6 +11,7 @@ namespace kordu::testing {
 namespace {
 
 using runtime::DosError;
+using enum HostOperation;
 
 // Three listed requests that a scan marked, and a message to a person.
 class CleanupInProcess : public InProcessRunTest {
@@ -29,7 +30,7 @@ class CleanupInProcess : public InProcessRunTest {
 
 struct CleanupFaultCase {
   std::string name;
-  std::vector<InjectedFault> faults;
+  FaultPlan faults;
   Lines shown;  // after the heading
   std::vector<std::string> remaining;
   std::string report;  // the unhandled-failure line, if any
@@ -64,28 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A listed message whose header cannot be read is let go again and
         // deleted by its name.
         CleanupFaultCase{"ReadMessage",
-                         {hostFault("read", "1.msg", DosError::readFault)},
+                         FaultPlan().fail(read, "1.msg", DosError::readFault),
                          kAllKilled,
                          {"5.msg"},
                          ""},
         CleanupFaultCase{"OpenMessage",
-                         {hostFault("open", "2.msg", DosError::generalFailure)},
+                         FaultPlan().fail(open, "2.msg", DosError::generalFailure),
                          kAllKilled,
                          {"5.msg"},
                          ""},
         CleanupFaultCase{"ReadTheList",
-                         {hostFault("read", "marked.dat", DosError::readFault)},
+                         FaultPlan().fail(read, "marked.dat", DosError::readFault),
                          failurePathLines(""),
                          {"1.msg", "2.msg", "4.msg", "5.msg"},
                          ""},
         CleanupFaultCase{
             "DeleteMessage",
-            {hostFault("remove", "2.msg", DosError::generalFailure)},
+            FaultPlan().fail(remove, "2.msg", DosError::generalFailure),
             concat({killed("1.msg"), {"Killing netmail\\2.msg"}, failurePathLines("2.msg")}),
             {"2.msg", "4.msg", "5.msg"},
             ""},
         CleanupFaultCase{"DeleteTheList",
-                         {hostFault("remove", "marked.dat", DosError::generalFailure)},
+                         FaultPlan().fail(remove, "marked.dat", DosError::generalFailure),
                          concat({kAllKilled, failurePathLines("4.msg")}),
                          {"5.msg", "marked.dat"},
                          "Device I/O error in line 89 of module DERIR    at address 3200:0050"}),

@@ -14,13 +14,7 @@ namespace kordu::testing {
 namespace {
 
 using runtime::DosError;
-
-InjectedFault fullDisk(std::string fileName) {
-  return {.operation = "write",
-          .fileName = runtime::upperCase(fileName),
-          .shortWrite = true,
-          .hostErrno = ENOSPC};
-}
+using enum HostOperation;
 
 // Two new requests, one request an earlier scan marked, one message to a
 // person.
@@ -40,7 +34,7 @@ class ScanInProcess : public InProcessRunTest {
 
 struct ScanFaultCase {
   std::string name;
-  std::vector<InjectedFault> faults;
+  FaultPlan faults;
   Lines shown;  // after the heading
   std::vector<MessageOutcome> outcomes;
   std::string list;
@@ -89,79 +83,58 @@ const Lines kBothFailedAfterTheirMarker = concat({newRequestLines("One", "1.msg"
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, ScanFault,
-    ::testing::Values(ScanFaultCase{"NoFault",
-                                    {},
-                                    concat({newRequestLines("One", "1.msg"),
-                                            newRequestLines("Two", "2.msg"),
-                                            kFourProcessed,
-                                            {summary(2)}}),
-                                    kBothMarked,
-                                    "1.msg\r\n2.msg\r\n"},
-                      ScanFaultCase{"OpenMessage",
-                                    {hostFault("open", "1.msg", DosError::generalFailure)},
-                                    kOneFailedBeforeItsHeader,
-                                    kOneUnmarked,
-                                    "2.msg\r\n"},
-                      ScanFaultCase{"ReadMessage",
-                                    {hostFault("read", "1.msg", DosError::readFault)},
-                                    kOneFailedBeforeItsHeader,
-                                    kOneUnmarked,
-                                    "2.msg\r\n"},
-                      ScanFaultCase{"WriteBack",
-                                    {hostFault("write", "1.msg", DosError::writeFault)},
-                                    kOneFailedAtItsMarker,
-                                    kOneUnmarked,
-                                    "2.msg\r\n"},
-                      ScanFaultCase{"WriteBackOnAFullDisk",
-                                    {fullDisk("1.msg")},
-                                    kOneFailedAtItsMarker,
-                                    kOneUnmarked,
-                                    "2.msg\r\n"},
-                      // The marker and the list line are written; the message's handle
-                      // could not be closed cleanly, and the run says so.
-                      ScanFaultCase{"CloseMessage",
-                                    {hostFault("close", "1.msg", DosError::generalFailure)},
-                                    concat({newRequestLines("One", "1.msg"),
-                                            {kErrorOpeningMsg},
-                                            newRequestLines("Two", "2.msg"),
-                                            kFourProcessed,
-                                            {summary(2)}}),
-                                    kBothMarked,
-                                    "1.msg\r\n2.msg\r\n"},
-                      ScanFaultCase{"AppendToTheList",
-                                    {hostFault("write", "marked.dat", DosError::writeFault)},
-                                    kBothFailedAfterTheirMarker,
-                                    kBothMarked,
-                                    ""},
-                      ScanFaultCase{"AppendToTheListOnAFullDisk",
-                                    {fullDisk("marked.dat")},
-                                    kBothFailedAfterTheirMarker,
-                                    kBothMarked,
-                                    ""},
-                      // The line is in the list; its close failed, which a list that may
-                      // have lost it must not hide.
-                      ScanFaultCase{"CloseTheList",
-                                    {hostFault("close", "marked.dat", DosError::generalFailure)},
-                                    kBothFailedAfterTheirMarker,
-                                    kBothMarked,
-                                    "1.msg\r\n2.msg\r\n"},
-                      ScanFaultCase{"DeleteProcessedRequest",
-                                    {hostFault("remove", "4.msg", DosError::generalFailure)},
-                                    concat({newRequestLines("One", "1.msg"),
-                                            newRequestLines("Two", "2.msg"),
-                                            Lines(kFourProcessed.begin(), kFourProcessed.end() - 1),
-                                            {kErrorOpeningMsg, summary(2)}}),
-                                    {{"1.msg", After::marked},
-                                     {"2.msg", After::marked},
-                                     {"4.msg", After::unchanged}},
-                                    "1.msg\r\n2.msg\r\n"}),
+    ::testing::Values(
+        ScanFaultCase{"NoFault",
+                      {},
+                      concat({newRequestLines("One", "1.msg"),
+                              newRequestLines("Two", "2.msg"),
+                              kFourProcessed,
+                              {summary(2)}}),
+                      kBothMarked,
+                      "1.msg\r\n2.msg\r\n"},
+        ScanFaultCase{"OpenMessage", FaultPlan().fail(open, "1.msg", DosError::generalFailure),
+                      kOneFailedBeforeItsHeader, kOneUnmarked, "2.msg\r\n"},
+        ScanFaultCase{"ReadMessage", FaultPlan().fail(read, "1.msg", DosError::readFault),
+                      kOneFailedBeforeItsHeader, kOneUnmarked, "2.msg\r\n"},
+        ScanFaultCase{"WriteBack", FaultPlan().fail(write, "1.msg", DosError::writeFault),
+                      kOneFailedAtItsMarker, kOneUnmarked, "2.msg\r\n"},
+        ScanFaultCase{"WriteBackOnAFullDisk", FaultPlan().fillDisk("1.msg"), kOneFailedAtItsMarker,
+                      kOneUnmarked, "2.msg\r\n"},
+        // The marker and the list line are written; the message's handle
+        // could not be closed cleanly, and the run says so.
+        ScanFaultCase{"CloseMessage", FaultPlan().fail(close, "1.msg", DosError::generalFailure),
+                      concat({newRequestLines("One", "1.msg"),
+                              {kErrorOpeningMsg},
+                              newRequestLines("Two", "2.msg"),
+                              kFourProcessed,
+                              {summary(2)}}),
+                      kBothMarked, "1.msg\r\n2.msg\r\n"},
+        ScanFaultCase{"AppendToTheList",
+                      FaultPlan().fail(write, "marked.dat", DosError::writeFault),
+                      kBothFailedAfterTheirMarker, kBothMarked, ""},
+        ScanFaultCase{"AppendToTheListOnAFullDisk", FaultPlan().fillDisk("marked.dat"),
+                      kBothFailedAfterTheirMarker, kBothMarked, ""},
+        // The line is in the list; its close failed, which a list that may
+        // have lost it must not hide.
+        ScanFaultCase{"CloseTheList",
+                      FaultPlan().fail(close, "marked.dat", DosError::generalFailure),
+                      kBothFailedAfterTheirMarker, kBothMarked, "1.msg\r\n2.msg\r\n"},
+        ScanFaultCase{
+            "DeleteProcessedRequest",
+            FaultPlan().fail(remove, "4.msg", DosError::generalFailure),
+            concat({newRequestLines("One", "1.msg"),
+                    newRequestLines("Two", "2.msg"),
+                    Lines(kFourProcessed.begin(), kFourProcessed.end() - 1),
+                    {kErrorOpeningMsg, summary(2)}}),
+            {{"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::unchanged}},
+            "1.msg\r\n2.msg\r\n"}),
     [](const ::testing::TestParamInfo<ScanFaultCase>& info) { return info.param.name; });
 
 // A failure that no handler receives ends the run with the report and
 // leaves every message as it was.
 struct ScanReportCase {
   std::string name;
-  std::vector<InjectedFault> faults;
+  FaultPlan faults;
   runtime::FailureCode interpreterStart;  // none: the in-process listing runs
   std::string report;
 };
@@ -189,7 +162,7 @@ TEST_P(ScanReport, EndsTheRunAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Unhandled, ScanReport,
     ::testing::Values(ScanReportCase{"ListingUnreadable",
-                                     {hostFault("read", "msg.txt", DosError::generalFailure)},
+                                     FaultPlan().fail(read, "msg.txt", DosError::generalFailure),
                                      runtime::FailureCode::none,
                                      unnumberedReport("Device I/O error", "2100:0080")},
                       ScanReportCase{"InterpreterMissing",

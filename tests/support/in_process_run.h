@@ -9,16 +9,11 @@
 
 #include "runtime/run/command_interpreter.h"
 #include "runtime/screen/screen_model.h"
-#include "support/injected_host_files.h"
+#include "support/fault_plan.h"
 #include "support/netmail_fixture.h"
 #include "support/screen_lines.h"
 
 namespace kordu::testing {
-
-// The fault of `operation` on the file `fileName` (any letter case): it
-// reports `error`.
-InjectedFault hostFault(std::string operation, const std::string& fileName,
-                        runtime::DosError error);
 
 struct InProcessOutcome {
   int exitStatus = -1;
@@ -34,8 +29,7 @@ class InProcessRunTest : public NetmailTest {
   // Runs the mode that `commandTail` selects with the run folder as C:'s
   // current directory, the `faults` injected, and `interpreter` (the
   // in-process listing when null) to run the listing command.
-  InProcessOutcome runInProcess(const std::string& commandTail,
-                                std::vector<InjectedFault> faults = {},
+  InProcessOutcome runInProcess(const std::string& commandTail, const FaultPlan& faults = {},
                                 runtime::CommandInterpreter* interpreter = nullptr);
 };
 
