@@ -6,6 +6,7 @@
 #include "runtime/base/command_tail.h"
 #include "runtime/base/standard_streams.h"
 #include "runtime/run/run.h"
+#include "runtime/screen/exit_guard.h"
 #include "scan/scan_mode.h"
 
 namespace kordu::app {
@@ -22,6 +23,7 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   runtime::guardStandardStreams();
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
+  runtime::armExitGuard();
   runtime::Console screen(runtime::consoleChoiceOfProcess());
   runtime::Run run(host, screen);
   return runtime::runProgram(run, [&] {

@@ -6,7 +6,7 @@
 #include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
-#include "runtime/screen/terminal_guard.h"
+#include "runtime/signals/guarded_signals.h"
 
 namespace kordu::scan {
 namespace {

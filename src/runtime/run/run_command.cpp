@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/screen/terminal_guard.h"
+#include "runtime/signals/guarded_signals.h"
 
 extern char** environ;
 
