@@ -16,23 +16,16 @@ TEST(ShortName, FieldsOfNamesThatFit) {
   struct Case {
     std::string hostName;
     std::string fields;
-    std::string base;
-    std::string extension;
   };
   const Case cases[] = {
-      {"12.msg", "12      MSG", "12", "MSG"},
-      {"README", "README     ", "README", ""},
-      {"a.b", "A       B  ", "A", "B"},
-      {"12345678.abc", "12345678ABC", "12345678", "ABC"},
-      {"caf\xe9-1", "CAF\xe9-1     ", "CAF\xe9-1", ""},
+      {"12.msg", "12      MSG"},       {"README", "README     "},       {"a.b", "A       B  "},
+      {"12345678.abc", "12345678ABC"}, {"caf\xe9-1", "CAF\xe9-1     "},
   };
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.hostName);
     std::optional<ShortNameFields> fields = shortNameOf(expected.hostName);
     ASSERT_TRUE(fields.has_value());
     EXPECT_EQ(fieldsText(*fields), expected.fields);
-    EXPECT_EQ(baseNameOf(*fields), expected.base);
-    EXPECT_EQ(extensionOf(*fields), expected.extension);
   }
 }
 

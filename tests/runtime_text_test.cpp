@@ -22,25 +22,6 @@ TEST_F(TextOperations, UpperCaseChangesOnlyAsciiLetters) {
   EXPECT_EQ(upperCase(thirtySix).size(), 36u);
 }
 
-TEST_F(TextOperations, SubstringEdges) {
-  struct Case {
-    std::string text;
-    int start;
-    int length;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"abc", 4, 1, ""},  {"abc", 1, 7, "abc"}, {"", 1, 1, ""},     {"abc", 2, 1, "b"},
-      {"abc", 3, 5, "c"}, {"abc", 1, 0, ""},    {"abc", 99, 0, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text + " from " + std::to_string(c.start));
-    EXPECT_EQ(substring(c.text, c.start, c.length), c.expected);
-  }
-  EXPECT_EQ(failureOf([] { substring("abc", 0, 1); }), FailureCode::illegalFunctionCall);
-  EXPECT_EQ(failureOf([] { substring("abc", 1, -1); }), FailureCode::illegalFunctionCall);
-}
-
 TEST_F(TextOperations, JoinTextIsLimitedTo32767Bytes) {
   std::string half(16384, 'a');
   EXPECT_EQ(joinText(half, std::string(16383, 'b')).size(), 32767u);
@@ -55,12 +36,7 @@ TEST_F(TextOperations, CompareTextIsExactAndBytewise) {
   EXPECT_EQ(compareText("\x80", "\x7F"), Ordering::greater);
 }
 
-TEST_F(TextOperations, RepeatCharAndByteText) {
-  EXPECT_EQ(repeatChar(79, " "), std::string(79, ' '));
-  EXPECT_EQ(repeatChar(3, "xy"), "xxx");
-  EXPECT_EQ(repeatChar(0, " "), "");
-  EXPECT_EQ(failureOf([] { repeatChar(1, ""); }), FailureCode::illegalFunctionCall);
-  EXPECT_EQ(failureOf([] { repeatChar(-1, " "); }), FailureCode::illegalFunctionCall);
+TEST_F(TextOperations, ByteText) {
   EXPECT_EQ(byteText(2), std::string(1, '\x02'));
   EXPECT_EQ(byteText(0), std::string(1, '\0'));
   EXPECT_EQ(failureOf([] { byteText(256); }), FailureCode::illegalFunctionCall);

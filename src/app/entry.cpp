@@ -7,6 +7,7 @@
 #include "runtime/base/standard_streams.h"
 #include "runtime/run/comspec_interpreter.h"
 #include "runtime/run/run.h"
+#include "runtime/screen/exit_guard.h"
 #include "scan/scan_mode.h"
 
 namespace kordu::app {
@@ -23,6 +24,7 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   runtime::guardStandardStreams();
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
+  runtime::armExitGuard();
   runtime::Console screen(runtime::consoleChoiceOfProcess());
   runtime::ComspecInterpreter interpreter;
   return runMode(tail, host, screen, interpreter);

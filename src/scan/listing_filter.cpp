@@ -1,5 +1,7 @@
 #include "scan/listing_filter.h"
 
+#include "runtime/base/failure.h"
+
 namespace kordu::scan {
 namespace {
 
@@ -7,12 +9,10 @@ bool isDigit(char column) {
   return column >= '0' && column <= '9';
 }
 
-// Every name column is judged as a number would be, so a "%" among them
-// fails the line whatever stands around it. The "%" is the only column that
-// a number's judgement refuses, so only it is handed on.
-void judgeColumns(std::string_view columns) {
-  std::size_t refused = columns.find('%');
-  if (refused != std::string_view::npos) runtime::digitValue(columns.substr(refused, 1));
+// Whether a number's judgement refuses one of the name columns: of all the
+// bytes it refuses only "%" (digitValue in runtime/base/text.h).
+bool refusesAColumn(std::string_view columns) {
+  return columns.find('%') != std::string_view::npos;
 }
 
 }  // namespace
@@ -24,7 +24,9 @@ std::optional<runtime::Text> messageFileNameOf(const runtime::Text& listingLine)
   std::string_view columns = std::string_view(listingLine).substr(0, kNameColumns);
   double first = runtime::digitValue(columns.substr(0, 1));
   if (!(first > 0 && first <= 9)) return std::nullopt;
-  judgeColumns(columns);
+  // Every name column is judged as a number would be, so a "%" among them
+  // fails the line whatever stands around it.
+  if (refusesAColumn(columns)) runtime::raiseFailure(runtime::FailureCode::typeMismatch);
   std::size_t digits = 1;  // the first column holds 1-9
   while (digits < columns.size() && isDigit(columns[digits]))
     ++digits;

@@ -10,12 +10,12 @@ namespace kordu::scan {
 void processEntry(runtime::Run& run, ScanRun& scan) {
   common::markStep(run, common::Step::entryFilterLine);
   run.trap.armTrap([&run] { scanRecovery(run); });
-  runtime::Text& entry = scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)];
+  runtime::Text& entry = scan.currentEntry();
   std::optional<runtime::Text> messageFileName = messageFileNameOf(entry);
   if (!messageFileName) return;
   entry.swap(scan.SpareLine);
   entry = *messageFileName;
-  checkRequest(run, scan);
+  checkRequest(run, scan, entry);
 }
 
 }  // namespace kordu::scan

@@ -8,8 +8,8 @@ namespace kordu::scan {
 
 // Arms the scan recovery, then takes the current entry when it names a
 // numbered message, replaces it with the message file name and checks that
-// message. Leaves the listing channel untouched and the colour yellow on
-// black.
+// message by that name. Leaves the listing channel untouched and the colour
+// yellow on black.
 void processEntry(runtime::Run& run, ScanRun& scan);
 
 }  // namespace kordu::scan

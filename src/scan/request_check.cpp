@@ -6,7 +6,7 @@
 #include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
-#include "runtime/screen/terminal_guard.h"
+#include "runtime/signals/guarded_signals.h"
 
 namespace kordu::scan {
 namespace {
@@ -26,10 +26,6 @@ constexpr std::array<char, kBlankedColumns> kBlanks = [] {
   blanks.fill(' ');
   return blanks;
 }();
-
-const Text& currentEntry(const ScanRun& scan) {
-  return scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)];
-}
 
 void blankRow(runtime::Console& screen, int row) {
   screen.locate(row, 1);
@@ -60,8 +56,8 @@ void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
 // signal that ends the program is held back from the write-back until the
 // list line is written, so that no request is left marked and unlisted: a
 // later scan would delete it as processed before the Areafix manager saw it.
-void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecord& header) {
-  const Text& messageFileName = currentEntry(scan);
+void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecord& header,
+                    const Text& messageFileName) {
   markStep(run, Step::entryMarkRequest);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"});
@@ -79,11 +75,11 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
 
 }  // namespace
 
-void checkRequest(runtime::Run& run, ScanRun& scan) {
+void checkRequest(runtime::Run& run, ScanRun& scan, const Text& messageFileName) {
   // Listed again: this run marked it, and it stays as marked.
-  if (scan.MarkedThisRun.contains(currentEntry(scan))) return;
+  if (scan.MarkedThisRun.contains(messageFileName)) return;
   const Text& messagePath = scan.MessagePath;
-  runtime::joinTextsInto(scan.MessagePath, {scan.MessageDirectory, "\\", currentEntry(scan)});
+  runtime::joinTextsInto(scan.MessagePath, {scan.MessageDirectory, "\\", messageFileName});
   markStep(run, Step::entryCheckRequest);
   run.channels.openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);
   formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
@@ -99,7 +95,7 @@ void checkRequest(runtime::Run& run, ScanRun& scan) {
   if (formats::carriesProcessedMarker(run.channels.fieldBytesOf(header.AttributeLow))) {
     deleteProcessedRequest(run, messagePath);
   } else {
-    markNewRequest(run, scan, header);
+    markNewRequest(run, scan, header, messageFileName);
   }
 }
 

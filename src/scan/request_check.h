@@ -7,10 +7,12 @@
 
 namespace kordu::scan {
 
-// Opens the message that the current entry names, and for a request to
-// AREAFIX shows it on rows 5 and 7: a new one gets the processed marker, is
-// counted and added to the processed list; one that carries the marker
-// already is deleted. A name that this run has marked already is passed over.
-void checkRequest(runtime::Run& run, ScanRun& scan);
+// Opens the message `messageFileName` in the message directory, and for a
+// request to AREAFIX shows it on rows 5 and 7: a new one gets the processed
+// marker, is counted and added to the processed list; one that carries the
+// marker already is deleted. A name that this run has marked already is
+// passed over. `messageFileName` lies in a buffer of `scan` that the check
+// leaves alone (the current entry).
+void checkRequest(runtime::Run& run, ScanRun& scan, const runtime::Text& messageFileName);
 
 }  // namespace kordu::scan

@@ -51,7 +51,7 @@ bool readListingLine(runtime::Run& run, ScanRun& scan) {
   if (scan.EntryIndex > kEntryCount) scan.EntryIndex = 1;
   markStep(run, Step::scanReadListingLine);
   run.channels.readLine(kListingChannel, scan.SpareLine);
-  scan.EntryTable[runtime::roundToIndex(scan.EntryIndex)].swap(scan.SpareLine);
+  scan.currentEntry().swap(scan.SpareLine);
   return true;
 }
 

@@ -28,6 +28,10 @@ struct ScanRun {
   runtime::Text MessagePath;  // message directory + "\" + message file name
   runtime::Text
       ProcessedListPath;  // message directory + "\marked.dat", set once the folder is known
+
+  // The entry that EntryIndex names: the listing line just read, and once
+  // it names a message, that message's file name.
+  runtime::Text& currentEntry() { return EntryTable[runtime::roundToIndex(EntryIndex)]; }
 };
 
 }  // namespace kordu::scan

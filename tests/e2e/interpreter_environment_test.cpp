@@ -1,7 +1,8 @@
 // The interpreter that a scan starts, as the environment names it: none
 // named, a name that starts nothing, a program that fails, and the
-// descriptors that the interpreter is handed.
+// descriptors and signal mask that the interpreter is handed.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
@@ -106,6 +107,27 @@ TEST_F(InterpreterEnvironment, InterpreterInheritsOnlyTheStandardDescriptors) {
   ProgramResult result = scanWith(recorder);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(readFile(dir / "fds.txt"), "0\n1\n2\n3\n");
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
+}
+
+// The program blocks its guarded signals while it starts the interpreter;
+// the interpreter must begin with the mask the program began with, or a
+// Ctrl-C would never reach it. The shell reads its own status with builtins
+// only, so that no process of its own stands between.
+TEST_F(InterpreterEnvironment, InterpreterStartsWithNoSignalBlocked) {
+  std::string recorder =
+      script("recorder", "while IFS= read -r line; do case $line in SigBlk:*) echo \"$line\" > \"" +
+                             (dir / "mask.txt").string() +
+                             "\";; esac; done < /proc/self/status\nexec " KORDU_COMMAND_BINARY
+                             " \"$@\"\n");
+  sigset_t none;
+  sigset_t before;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, &before);
+  ProgramResult result = scanWith(recorder);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(readFile(dir / "mask.txt"), "SigBlk:\t0000000000000000\n");
   EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
 }
 

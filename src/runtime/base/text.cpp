@@ -87,13 +87,6 @@ void appendUpperCase(Text& into, std::string_view text) {
                  upperCaseByte);
 }
 
-Text substring(std::string_view text, int start, int length) {
-  if (length < 0 || start < 1) raiseFailure(FailureCode::illegalFunctionCall);
-  auto first = static_cast<std::size_t>(start);
-  if (first > text.size() || length == 0) return {};
-  return Text(text.substr(first - 1, static_cast<std::size_t>(length)));
-}
-
 Text joinText(std::string_view first, std::string_view second) {
   requireTextLength(first.size() + second.size());
   Text result;
@@ -132,12 +125,6 @@ Ordering compareText(std::string_view a, std::string_view b) {
   }
   if (a.size() == b.size()) return Ordering::equal;
   return a.size() < b.size() ? Ordering::less : Ordering::greater;
-}
-
-Text repeatChar(int count, std::string_view text) {
-  if (text.empty() || count < 0) raiseFailure(FailureCode::illegalFunctionCall);
-  requireTextLength(static_cast<std::size_t>(count));
-  return Text(static_cast<std::size_t>(count), text[0]);
 }
 
 Text byteText(int code) {

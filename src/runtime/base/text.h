@@ -28,10 +28,6 @@ Text upperCase(std::string_view text);
 // Appends upperCase(text) to `into`, without a text of its own.
 void appendUpperCase(Text& into, std::string_view text);
 
-// From `start` (counted from 1) at most `length` bytes; empty beyond the end.
-// Raises 5 for a start below 1 or a negative length.
-Text substring(std::string_view text, int start, int length);
-
 // Raises 5 when the result would be longer than 32767 bytes.
 Text joinText(std::string_view first, std::string_view second);
 
@@ -49,10 +45,6 @@ void requireTextLength(std::size_t length);
 
 // Bytewise over unsigned values; a shorter text that agrees is the lesser.
 Ordering compareText(std::string_view a, std::string_view b);
-
-// `count` copies of the first byte of `text`. Raises 5 for an empty text or a
-// negative count.
-Text repeatChar(int count, std::string_view text);
 
 // The one-byte text holding `code`. Raises 5 outside 0 to 255.
 Text byteText(int code);

@@ -33,12 +33,6 @@ void copyPatternField(std::string_view text, char* field, std::size_t width) {
   }
 }
 
-Text unpadded(const char* field, std::size_t width) {
-  std::string_view text(field, width);
-  std::size_t end = text.find_last_not_of(' ');
-  return Text(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 }  // namespace
 
 std::optional<ShortNameFields> shortNameOf(std::string_view hostName) {
@@ -53,14 +47,6 @@ std::optional<ShortNameFields> shortNameOf(std::string_view hostName) {
   if (!copyNameField(extension, fields.data() + kBaseNameWidth, kExtensionWidth))
     return std::nullopt;
   return fields;
-}
-
-Text baseNameOf(const ShortNameFields& fields) {
-  return unpadded(fields.data(), kBaseNameWidth);
-}
-
-Text extensionOf(const ShortNameFields& fields) {
-  return unpadded(fields.data() + kBaseNameWidth, kExtensionWidth);
 }
 
 DosPattern::DosPattern(std::string_view component) {

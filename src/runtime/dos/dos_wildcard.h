@@ -26,10 +26,6 @@ using ShortNameFields = std::array<char, kBaseNameWidth + kExtensionWidth>;
 // other name: it is left out of listings and wildcard matches.
 std::optional<ShortNameFields> shortNameOf(std::string_view hostName);
 
-// The base name and extension of a short name, without their padding.
-Text baseNameOf(const ShortNameFields& fields);
-Text extensionOf(const ShortNameFields& fields);
-
 class DosPattern {
  public:
   // `component` is the last component of a name: "*.MSG", "12.msg", "?2".

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/run/run.h"
-#include "runtime/screen/terminal_guard.h"
+#include "runtime/signals/guarded_signals.h"
 
 extern char** environ;
 

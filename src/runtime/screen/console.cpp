@@ -22,7 +22,6 @@ Console::Console(ConsoleChoice choice) : output_(choice.output) {
     lines_.emplace(writeToStandardOutput);
     setPendingOutput(lines_->pendingData(), &lines_->pendingSize());
   }
-  if (output_ != ConsoleOutput::recorded) installExitGuard();
 }
 
 // The way out is taken here rather than after main returns: the guard

@@ -31,9 +31,9 @@ inline constexpr int lightRed = 12;
 inline constexpr int yellow = 14;
 }  // namespace colour
 
-// The screen of one run. The exit guard (terminal_guard.h) is armed and
-// reaches the screen's pending bytes until the console is destroyed, which
-// takes the way out itself.
+// The screen of one run. The exit guard (terminal_guard.h, armed where the
+// program starts: exit_guard.h) reaches the screen's pending bytes until the
+// console is destroyed, which takes the way out itself.
 class Console {
  public:
   // Shown as `choice` says, which the run made where it started.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/base/byte_search.h"
-#include "runtime/screen/terminal_guard.h"
+#include "runtime/signals/guarded_signals.h"
 
 namespace kordu::runtime {
 namespace {
