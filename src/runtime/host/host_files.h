@@ -259,9 +259,13 @@ class HostFiles {
   // as spelt. It decides nothing. A layer that cannot tell gives the DOS
   // name's canonical text.
   virtual std::string hostPathOf(const DosPath& path) { return path.canonical; }
-  // Forgets what the layer remembers of folders within a run; called after
-  // another program may have changed them (after every command).
+  // Forgets what the layer remembers of folders within a run.
   virtual void forgetResolvedNames() {}
+  // Called after another program may have changed the folders (after every
+  // command): nothing the layer remembers of them is trusted any longer. A
+  // layer may keep what it knew as a hint that every use confirms on the
+  // host, and reads afresh what the hint does not confirm; this one forgets.
+  virtual void distrustResolvedNames() { forgetResolvedNames(); }
   // The process's working directory as a host path ("/var/spool/fido");
   // empty when the host cannot tell it.
   virtual std::string currentDirectory() = 0;

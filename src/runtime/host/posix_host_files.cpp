@@ -476,6 +476,10 @@ void PosixHostFiles::forgetResolvedNames() {
   resolver_.forget();
 }
 
+void PosixHostFiles::distrustResolvedNames() {
+  resolver_.distrust();
+}
+
 std::string PosixHostFiles::currentDirectory() {
   char buffer[PATH_MAX];
   if (::getcwd(buffer, sizeof buffer) == nullptr) return {};

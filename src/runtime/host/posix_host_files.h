@@ -57,6 +57,7 @@ class PosixHostFiles : public HostFiles {
   HostPath resolve(const DosPath& path) override;
   std::string hostPathOf(const DosPath& path) override;
   void forgetResolvedNames() override;
+  void distrustResolvedNames() override;
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const DosPath& folder) override;
 

@@ -129,7 +129,7 @@ void runCommand(Run& run, const Text& commandText) {
   int failed = startInterpreter(*interpreter, commandText);
   run.screen.afterChildProcess();
   // The command may have created, deleted or renamed anything.
-  run.host.forgetResolvedNames();
+  run.host.distrustResolvedNames();
   if (failed != 0) raiseFailure(startFailure(failed));
 }
 
