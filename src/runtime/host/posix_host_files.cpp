@@ -152,20 +152,23 @@ HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
   return openFound(path, Access::readWrite, true);
 }
 
+// A handle left to be judged at its first write keeps O_NONBLOCK: a
+// regular file does not heed it, and anything else fails its first read
+// and is refused its first write, so the flag never matters, and a message
+// that is only read costs no call for it. So does a file opened again that
+// the layer knows to be the regular file it was.
 HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
   int handle = -1;
   const int flags = openFlags(access);
   Found found = openLast(path, flags, handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  const bool known = !judgeLater && reopensKnownFile(found, access);
   struct stat facts;
   HostStatus admitted =
-      judgeLater ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
-                 : admit(handle, access, facts);
-  // A handle left to be judged at its first write keeps O_NONBLOCK: a
-  // regular file does not heed it, and anything else fails its first read
-  // and is refused its first write, so the flag never matters, and a
-  // message that is only read costs no call for it.
-  if (admitted.error == DosError::none && !judgeLater &&
+      judgeLater || known
+          ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
+          : admit(handle, access, facts);
+  if (admitted.error == DosError::none && !judgeLater && !known &&
       ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
     admitted = hostStatusOf(errno);
   if (admitted.error != DosError::none) {
@@ -174,12 +177,51 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
   }
   OpenFile& file = openFile(handle);
   file.position = 0;
+  file.open = true;
   file.factsKnown = !judgeLater;
   file.judgeBeforeWrite = judgeLater;
-  file.mode = judgeLater ? 0 : facts.st_mode;
-  file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
+  file.end.forget();
+  if (known) {
+    file.mode = closedFile_->mode;
+    file.size = closedFile_->size;
+    file.end = closedFile_->end;
+    closedFile_.reset();
+  } else {
+    file.mode = judgeLater ? 0 : facts.st_mode;
+    file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
+  }
   file.hostName = std::move(found.hostName);
+  keepEndOf(handle, file, found, judgeLater ? Access::read : access);
   return {DosError::none, handle};
+}
+
+// The file that the layer kept at its close, opened again for writing: only
+// the run has written it since (it holds the folder's lock, and no command
+// ran), so it is still the regular file, with the bits and the size, that
+// the layer knew.
+bool PosixHostFiles::reopensKnownFile(const Found& found, Access access) const {
+  return access != Access::read && closedFile_ && closedFile_->hostName == found.hostName &&
+         found.folder == lockedFolder_;
+}
+
+// Two handles of ours that write one file would each miss the other's
+// writes: neither keeps the end. An openForUpdate() handle (`access` read
+// here) learned nothing at its opening and keeps nothing.
+void PosixHostFiles::keepEndOf(int handle, OpenFile& file, const Found& found, Access access) {
+  bool keep = access != Access::read && !lockedFolder_.empty() && found.folder == lockedFolder_;
+  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
+    OpenFile& beside = openFiles_[other];
+    if (static_cast<int>(other) == handle || !beside.open) continue;
+    if ((keep || beside.keptAfterClose) && beside.hostName == file.hostName) {
+      beside.keptAfterClose = false;
+      keep = false;
+    }
+  }
+  file.keptAfterClose = keep;
+}
+
+void PosixHostFiles::forgetClosedFile(std::string_view hostName) {
+  if (closedFile_ && closedFile_->hostName == hostName) closedFile_.reset();
 }
 
 // The checks that follow a successful open: only regular files are files
@@ -215,6 +257,7 @@ HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
 }
 
 HostStatus PosixHostFiles::create(const DosPath& path) {
+  closedFile_.reset();
   int handle = -1;
   Found found = openLast(path, openFlags(Access::write), handle);
   if (found.error == DosError::fileNotFound) return createMissing(path, found);
@@ -247,14 +290,22 @@ HostStatus PosixHostFiles::emptyExisting(int handle) {
 }
 
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
-  std::uint64_t& position = positionOf(handle);
+  OpenFile& file = openFile(handle);
+  std::uint64_t& position = file.position;
+  std::size_t known = 0;
+  if (file.keptAfterClose && file.end.read(position, into, file.size, known)) {
+    position += known;
+    return {DosError::none, known};
+  }
   ssize_t count;
   do {
     count = ::pread(handle, into.data(), into.size(), static_cast<off_t>(position));
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
-  position += static_cast<std::uint64_t>(count);
-  return {DosError::none, static_cast<std::size_t>(count)};
+  const auto done = static_cast<std::size_t>(count);
+  if (file.keptAfterClose) file.end.noteRead(position, into.first(done), file.size);
+  position += done;
+  return {DosError::none, done};
 }
 
 // A disk that takes fewer bytes than asked is full: that is a short write,
@@ -263,6 +314,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
   OpenFile& file = openFile(handle);
   if (HostStatus judged = judgeForWriting(handle, file); judged.error != DosError::none)
     return {judged.error, 0, judged.hostErrno};
+  forgetClosedFile(file.hostName);
   std::size_t done = 0;
   int stopped = 0;
   while (done < bytes.size()) {
@@ -273,6 +325,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
+  if (file.keptAfterClose) file.end.noteWrite(file.position, bytes.first(done), file.size);
   file.size = std::max(file.size, file.position + done);
   if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
@@ -306,11 +359,24 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
     cut = ::ftruncate(handle, static_cast<off_t>(size));
   } while (cut != 0 && errno == EINTR);
   if (cut != 0) return dosErrorOf(errno);
-  openFile(handle).size = size;
+  OpenFile& file = openFile(handle);
+  file.size = size;
+  file.end.forget();
+  forgetClosedFile(file.hostName);
   return DosError::none;
 }
 
 HostStatus PosixHostFiles::close(int handle) {
+  OpenFile& file = openFile(handle);
+  if (file.open && file.keptAfterClose) {
+    if (!closedFile_) closedFile_.emplace();
+    closedFile_->hostName = file.hostName;
+    closedFile_->mode = file.mode;
+    closedFile_->size = file.size;
+    closedFile_->end = file.end;
+  }
+  file.open = false;
+  file.keptAfterClose = false;
   int closed = ::close(handle);
   int closeErrno = errno;
   locks_.release(handle);
@@ -429,6 +495,7 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
                      ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
                      : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
   if (unlinked != 0) return dosErrorOf(errno);
+  forgetClosedFile(hostName);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
 }
@@ -440,13 +507,26 @@ HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
                                             std::chrono::milliseconds patience) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return {folder.error, -1};
-  if (folder.folderHandle == AT_FDCWD)
-    return lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience);
-  return lockFolderExclusively(folder.folderHandle, ".", patience);
+  HostFolderLock lock =
+      folder.folderHandle == AT_FDCWD
+          ? lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience)
+          : lockFolderExclusively(folder.folderHandle, ".", patience);
+  if (lock.error == DosError::none) {
+    closedFile_.reset();
+    lockedFolder_ = folder.hostPath;
+    lockedFolderHandle_ = lock.handle;
+  }
+  return lock;
 }
 
 void PosixHostFiles::releaseFolderLock(int handle) {
-  if (handle >= 0) ::close(handle);
+  if (handle < 0) return;
+  if (handle == lockedFolderHandle_) {
+    closedFile_.reset();
+    lockedFolder_.clear();
+    lockedFolderHandle_ = -1;
+  }
+  ::close(handle);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
@@ -472,11 +552,15 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
   return spelt;
 }
 
+// Another program may have changed any file: the closed one kept is
+// forgotten too.
 void PosixHostFiles::forgetResolvedNames() {
+  closedFile_.reset();
   resolver_.forget();
 }
 
 void PosixHostFiles::distrustResolvedNames() {
+  closedFile_.reset();
   resolver_.distrust();
 }
 

@@ -6,11 +6,21 @@
 // open that may not wait) when the caller's or the upper-cased spelling
 // exists and the folder is known; openForUpdate() costs the open and the lock
 // alone and leaves the rest to the first write, size or deletion that needs
-// it. Creating, deleting and searching keep the resolver's memory of the
-// folders up to date, and a wildcard search leaves the index of the folder it
-// read for the lookups after it. Every handle is
-// close-on-exec, so a command the program runs never inherits the program's
-// files.
+// it.
+//
+// A file that the program opened for writing in the folder that the run
+// holds locked (lockFolderOf()) is the run's alone while no command runs:
+// after its close the layer keeps what it knew of it (its permission bits,
+// its size and its last bytes, KnownFileEnd), and opening it again for
+// writing costs the open and the lock alone (the handle keeps O_NONBLOCK,
+// which a regular file does not heed), asking its size nothing and reading
+// its known last bytes from memory. The processed list, opened once
+// per name, so costs its first opening's calls only once. What the program
+// deletes, creates or writes under that name otherwise, a command, and the
+// folder lock's release drop what the layer kept. Creating, deleting and searching keep the
+// resolver's memory of the folders up to date, and a wildcard search leaves the index of the folder
+// it read for the lookups after it. Every handle is close-on-exec, so a command the program runs
+// never inherits the program's files.
 //
 // The layer keeps each handle's file position itself and reads and writes
 // at it (pread, pwrite): a seek costs no system call, and reading a record
@@ -25,10 +35,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
+#include "runtime/host/known_file_end.h"
 #include "runtime/host/open_file_locks.h"
 
 namespace kordu::runtime {
@@ -72,11 +85,21 @@ class PosixHostFiles : public HostFiles {
   // What the layer keeps of an open handle.
   struct OpenFile {
     std::uint64_t position = 0;
+    bool open = false;
     bool factsKnown = false;        // mode and size below: fstat() at the opening or since
     bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
+    bool keptAfterClose = false;    // opened for writing in the locked folder, alone
     mode_t mode = 0;
     std::uint64_t size = 0;  // with the handle's own writes and cuts since
+    KnownFileEnd end;        // while keptAfterClose
     std::string hostName;    // as the opening found it: "12.msg"
+  };
+  // What the layer keeps of a file closed in the locked folder.
+  struct ClosedFile {
+    std::string hostName;
+    mode_t mode = 0;
+    std::uint64_t size = 0;
+    KnownFileEnd end;
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
@@ -95,9 +118,16 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
 
+  bool reopensKnownFile(const Found& found, Access access) const;
+  void keepEndOf(int handle, OpenFile& file, const Found& found, Access access);
+  void forgetClosedFile(std::string_view hostName);
+
   HostPathResolver resolver_;
   OpenFileLocks locks_;
   std::vector<OpenFile> openFiles_;  // by handle
+  std::string lockedFolder_;         // lockFolderOf()'s, as the resolver found it
+  int lockedFolderHandle_ = -1;
+  std::optional<ClosedFile> closedFile_;  // in lockedFolder_
 };
 
 }  // namespace kordu::runtime
