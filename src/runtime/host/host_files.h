@@ -225,9 +225,16 @@ class HostFiles {
   // for a read-only file (also for root) or a folder, sharingViolation while
   // another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
-  // Deletes the file open as `handle`, which open() or openForUpdate() found
-  // for `path`, with the checks and errors of remove(), judged on the open
-  // file rather than by finding it again. The handle stays open.
+  // Opens an existing file for reading, as open() does, to look at it
+  // before deleting it through removeOpened(): the opening takes no lock of
+  // its own and asks once about another program's. A write lock refuses it
+  // (sharingViolation, as open() for reading); a read lock, which reading
+  // may share, makes removeOpened() on the handle a sharingViolation.
+  virtual HostOpen openToDelete(const DosPath& path) { return open(path, Access::read); }
+  // Deletes the file open as `handle`, which open(), openForUpdate() or
+  // openToDelete() found for `path`, with the checks and errors of remove(),
+  // judged on the open file rather than by finding it again. The handle
+  // stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
   // Deletes whatever stands under the name that `path` gives, found as
   // open() finds a name, without opening it and without following a link at

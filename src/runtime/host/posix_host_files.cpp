@@ -178,6 +178,7 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
   OpenFile& file = openFile(handle);
   file.position = 0;
   file.open = true;
+  file.lockAsked = false;
   file.factsKnown = !judgeLater;
   file.judgeBeforeWrite = judgeLater;
   file.end.forget();
@@ -476,16 +477,52 @@ DosError PosixHostFiles::removeNamed(const DosPath& path) {
   return unlinkFound(path, folder, found.hostName);
 }
 
+// The file is judged as open() judges it for reading. A write lock that
+// one of our own handles holds refuses no opening, as it refuses none of
+// open(); the deletion then finds that handle in its way.
+HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::read), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  struct stat facts;
+  HostStatus admitted;
+  short inTheWay = F_UNLCK;
+  if (::fstat(handle, &facts) != 0) {
+    admitted = hostStatusOf(errno);
+  } else if (!S_ISREG(facts.st_mode)) {
+    admitted = kRefused;
+  } else {
+    inTheWay = lockInTheWay(handle);
+    if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) admitted = kLockedByAnother;
+  }
+  if (admitted.error != DosError::none) {
+    ::close(handle);
+    return {admitted.error, -1, admitted.hostErrno};
+  }
+  OpenFile& file = openFile(handle);
+  file = OpenFile{};
+  file.open = true;
+  file.factsKnown = true;
+  file.mode = facts.st_mode;
+  file.size = static_cast<std::uint64_t>(facts.st_size);
+  file.lockAsked = true;
+  file.lockedByAnother = inTheWay != F_UNLCK;
+  file.hostName = std::move(found.hostName);
+  return {DosError::none, handle};
+}
+
 // The lock of our own handle is no conflict for the question asked on it,
-// and a write lock of its own shows that no other program holds one.
+// and a write lock of its own shows that no other program holds one. An
+// openToDelete() handle asked its question at the opening.
 DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return dosErrorOf(failed);
   if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
-  if (!locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle))
-    return DosError::sharingViolation;
+  bool locked = file.lockAsked ? file.lockedByAnother
+                               : !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
+  if (locked) return DosError::sharingViolation;
   return unlinkFound(path, folder, file.hostName);
 }
 

@@ -63,6 +63,8 @@ class PosixHostFiles : public HostFiles {
   HostStatus close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
+  // One fstat() and one lock question (F_OFD_GETLK) beside the open.
+  HostOpen openToDelete(const DosPath& path) override;
   DosError removeOpened(const DosPath& path, int handle) override;
   DosError removeNamed(const DosPath& path) override;
   HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
@@ -89,6 +91,8 @@ class PosixHostFiles : public HostFiles {
     bool factsKnown = false;        // mode and size below: fstat() at the opening or since
     bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
     bool keptAfterClose = false;    // opened for writing in the locked folder, alone
+    bool lockAsked = false;         // openToDelete(): another program's lock, asked once
+    bool lockedByAnother = false;   // what that asking found
     mode_t mode = 0;
     std::uint64_t size = 0;  // with the handle's own writes and cuts since
     KnownFileEnd end;        // while keptAfterClose
