@@ -206,19 +206,27 @@ bool PosixHostFiles::reopensKnownFile(const Found& found, Access access) const {
 }
 
 // Two handles of ours that write one file would each miss the other's
-// writes: neither keeps the end. An openForUpdate() handle (`access` read
-// here) learned nothing at its opening and keeps nothing.
+// writes: neither keeps the end. One handle at a time keeps it, so that the
+// opening of a message, which keeps nothing, costs one comparison here. An
+// openForUpdate() handle (`access` read here) learned nothing at its opening
+// and keeps nothing.
 void PosixHostFiles::keepEndOf(int handle, OpenFile& file, const Found& found, Access access) {
-  bool keep = access != Access::read && !lockedFolder_.empty() && found.folder == lockedFolder_;
-  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
-    OpenFile& beside = openFiles_[other];
-    if (static_cast<int>(other) == handle || !beside.open) continue;
-    if ((keep || beside.keptAfterClose) && beside.hostName == file.hostName) {
-      beside.keptAfterClose = false;
-      keep = false;
-    }
+  file.keptAfterClose = false;
+  if (keptHandle_ >= 0 && openFile(keptHandle_).hostName == file.hostName) {
+    openFile(keptHandle_).keptAfterClose = false;
+    keptHandle_ = -1;
+    return;
   }
-  file.keptAfterClose = keep;
+  if (keptHandle_ >= 0 || access == Access::read || lockedFolder_.empty() ||
+      found.folder != lockedFolder_)
+    return;
+  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
+    const OpenFile& beside = openFiles_[other];
+    if (static_cast<int>(other) != handle && beside.open && beside.hostName == file.hostName)
+      return;
+  }
+  file.keptAfterClose = true;
+  keptHandle_ = handle;
 }
 
 void PosixHostFiles::forgetClosedFile(std::string_view hostName) {
@@ -378,6 +386,7 @@ HostStatus PosixHostFiles::close(int handle) {
   }
   file.open = false;
   file.keptAfterClose = false;
+  if (handle == keptHandle_) keptHandle_ = -1;
   int closed = ::close(handle);
   int closeErrno = errno;
   locks_.release(handle);

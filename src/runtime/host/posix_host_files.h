@@ -132,6 +132,7 @@ class PosixHostFiles : public HostFiles {
   std::string lockedFolder_;         // lockFolderOf()'s, as the resolver found it
   int lockedFolderHandle_ = -1;
   std::optional<ClosedFile> closedFile_;  // in lockedFolder_
+  int keptHandle_ = -1;                   // the open handle that keeps its end, if any
 };
 
 }  // namespace kordu::runtime
