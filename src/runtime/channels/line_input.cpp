@@ -46,6 +46,8 @@ bool takeWholeLine(Channel& channel, Text& line) {
   const char* stop = findSpecialByte(start, end, kEndOfText + 1, needsDecision);
   if (stop == end || *stop != '\r' || end - stop < 2) return false;
   auto length = static_cast<std::size_t>(stop - start);
+  // A buffer of 32 KiB holds no longer line whole; the rule stands should
+  // the buffer grow.
   if (length > kMaxTextLength) return false;
   line.assign(start, length);
   channel.position += length + (stop[1] == '\n' ? 2 : 1);
