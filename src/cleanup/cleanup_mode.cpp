@@ -48,13 +48,13 @@ bool listHasMore(runtime::Run& run) {
 
 // A message that is gone or now holds another message is not counted and
 // gets no "Killed " line; the clean-up goes on with the next line.
-void killListedMessage(runtime::Run& run, CleanupRun& cleanup) {
+void killListedMessage(runtime::Run& run, CleanupRun& cleanup, runtime::FileStart& start) {
   markStep(run, Step::cleanupReadListLine);
   cleanup.ListLine = run.channels.readLine(kChannel);
   markStep(run, Step::cleanupShowKilling);
   showListedPath(run, "Killing ", cleanup);
   markStep(run, Step::cleanupDeleteMessage);
-  if (!deleteListedMessage(run.channels, cleanup.MessageDirectory, cleanup.ListLine)) return;
+  if (!deleteListedMessage(run.channels, start, cleanup)) return;
   cleanup.KilledCount += 1;
   markStep(run, Step::cleanupShowKilled);
   showListedPath(run, "Killed ", cleanup);
@@ -64,8 +64,10 @@ void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
   showScreen(run);
   markStep(run, Step::cleanupOpenList);
   run.channels.openInput(formats::processedListPath(cleanup.MessageDirectory), kChannel);
+  runtime::FileStart start(run.host, run.names);
   while (listHasMore(run))
-    killListedMessage(run, cleanup);
+    killListedMessage(run, cleanup, start);
+  start.close();
   markStep(run, Step::cleanupShowTotal);
   run.screen.printLine(runtime::joinTexts(
       {"Killed ", runtime::numberText(cleanup.KilledCount), " Processed Areafix Messages"}));

@@ -9,6 +9,9 @@ struct CleanupRun {
   runtime::Text MessageDirectory;
   // The line last read from the processed list; empty until the first.
   runtime::Text ListLine;
+  // The message directory and the list line as one name, for the listed
+  // message under way; kept for its buffer.
+  runtime::Text ListedPath;
   float KilledCount = 0;
 };
 

@@ -27,16 +27,21 @@ bool hasWildcards(const runtime::Text& listLine) {
 // as the deletion by name would find too. Anything else (unreadable, a name
 // the rules refuse) goes on to the deletion by name, which reports its own
 // failure; a processed request is deleted through the opening that read it.
-bool deleteListedMessage(runtime::Channels& channels, const runtime::Text& messageDirectory,
-                         const runtime::Text& listLine) {
+bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
+                         CleanupRun& cleanup) {
+  const runtime::Text& listLine = cleanup.ListLine;
   if (leavesMessageDirectory(listLine)) runtime::raiseFailure(runtime::FailureCode::badFileName);
-  runtime::Text path = runtime::joinTexts({messageDirectory, "\\", listLine});
+  const runtime::Text& path = cleanup.ListedPath;
+  runtime::joinTextsInto(cleanup.ListedPath, {cleanup.MessageDirectory, "\\", listLine});
   if (hasWildcards(listLine)) return channels.killFilesIfPresent(path);
-  runtime::FileStart start(channels, path, formats::kHeaderRecordLength);
+  start.read(path, formats::kHeaderRecordLength);
   if (start.missing()) return false;
-  if (!start.bytes()) return channels.killFilesIfPresent(path);
-  if (!formats::isProcessedRequest(*start.bytes())) return false;
-  start.deleteFile();
+  if (!start.readable()) return channels.killFilesIfPresent(path);
+  if (!formats::isProcessedRequest(start.bytes())) {
+    start.close();
+    return false;
+  }
+  start.deleteFile(channels);
   return true;
 }
 

@@ -10,12 +10,16 @@ constexpr int kToNameOffset = 36;
 constexpr int kToNameWidth = 36;
 constexpr int kAttributeLowOffset = 186;
 
+// Laid out once: a scan lays the header over every message it opens.
+constexpr runtime::FieldLayout kHeaderLayout(kHeaderFieldWidths);
+static_assert(kHeaderLayout.length() == kHeaderRecordLength);
+
 }  // namespace
 
 HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel) {
-  std::array<runtime::Field, kHeaderFieldWidths.size()> fields;
-  channels.defineFields(channel, kHeaderFieldWidths, fields);
-  return {fields[0], fields[1], fields[9]};
+  channels.checkLayout(channel, kHeaderLayout);
+  return {kHeaderLayout.field(channel, 0), kHeaderLayout.field(channel, 1),
+          kHeaderLayout.field(channel, 9)};
 }
 
 runtime::Text addresseePrefix(std::string_view toName) {

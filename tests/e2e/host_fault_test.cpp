@@ -264,6 +264,40 @@ TEST_F(HostFault, LockedListedMessageTakesTheFailurePath) {
   }
 }
 
+// A listed file that is no processed request is left alone only when it can
+// be read: under another program's write lock it is neither read nor
+// deleted, and its deletion by name finds the lock.
+TEST_F(HostFault, ListedFileThatIsNoRequestIsReadOnlyThroughNoWriteLock) {
+  struct Case {
+    short lockType;
+    Lines shown;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {F_WRLCK,
+       concat({cleanupHeading(), {"Killing netmail\\2.msg"}, failurePathLines("2.msg")}),
+       {"2.msg", "4.msg", "5.msg"}},
+      {F_RDLCK,
+       concat({cleanupHeading(), {"Killing netmail\\2.msg"}, killed("4.msg"), {total(1)}}),
+       {"2.msg", "5.msg"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.lockType == F_WRLCK ? "write lock" : "read lock");
+    SetUp();
+    std::filesystem::remove(netmail() / "1.msg");
+    writeFile(netmail() / "marked.dat", "2.msg\r\n4.msg\r\n");
+    const std::string unprocessed = message("2.msg");
+    LockingChild holder(netmail() / "2.msg", test.lockType);
+    ASSERT_TRUE(holder.locked());
+
+    ProgramResult result = runKordu({"KILL"});
+
+    EXPECT_EQ(NetmailTest::linesOf(result.output), test.shown);
+    EXPECT_EQ(fileNames(netmail()), test.left);
+    EXPECT_EQ(message("2.msg"), unprocessed);
+  }
+}
+
 // A list that may not be written: the request is marked but not listed.
 TEST_F(HostFault, ListThatCannotBeWrittenLeavesTheRequestMarkedButUnlisted) {
   std::filesystem::remove(netmail() / "1.msg");

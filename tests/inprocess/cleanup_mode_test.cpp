@@ -51,6 +51,7 @@ TEST_P(CleanupFault, DeletesOnlyWhatItShould) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.lines, concat({cleanupHeading(), c.shown}));
   EXPECT_EQ(run.report, c.report.empty() ? "" : "\r\n" + c.report + "\r\n");
+  EXPECT_EQ(run.removedWhileOpen, std::vector<std::string>{});
   EXPECT_EQ(fileNames(netmail()), c.remaining);
   for (const std::string& name : c.remaining)
     EXPECT_EQ(readFile(netmail() / name), before.at(name)) << name;

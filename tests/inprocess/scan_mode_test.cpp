@@ -54,6 +54,7 @@ TEST_P(ScanFault, ShowsMarksAndListsWhatItShould) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.lines, concat({scanHeading(), c.shown}));
   EXPECT_EQ(run.report, "");
+  EXPECT_EQ(run.removedWhileOpen, std::vector<std::string>{});
   expectMessages(netmail(), before, c.outcomes);
   expectMessages(netmail(), before, {{"5.msg", After::unchanged}});
   EXPECT_EQ(readFile(netmail() / "marked.dat"), c.list);

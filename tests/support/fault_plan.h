@@ -26,7 +26,7 @@ namespace kordu::testing {
 
 // The operations of the host layer that a fault can make fail.
 enum class HostOperation : std::uint8_t {
-  open,  // also an opening for update
+  open,  // also an opening for update or to delete
   create,
   read,
   write,

@@ -32,6 +32,7 @@ InProcessOutcome InProcessRunTest::runInProcess(const std::string& commandTail,
     outcome.lines.push_back(withoutNuls(line));
   outcome.report = screen.recordedReport();
   outcome.cells = screen.cells();
+  outcome.removedWhileOpen = host.removedWhileOpen();
   return outcome;
 }
 

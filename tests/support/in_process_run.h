@@ -22,6 +22,8 @@ struct InProcessOutcome {
   Lines lines;
   std::string report;  // the unhandled-failure report's bytes; empty without one
   runtime::ScreenModel cells;
+  // What the run deleted by name while it still held it open itself.
+  std::vector<std::string> removedWhileOpen;
 };
 
 class InProcessRunTest : public NetmailTest {

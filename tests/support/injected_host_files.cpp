@@ -36,6 +36,13 @@ runtime::HostOpen InjectedHostFiles::openForUpdate(const runtime::DosPath& path)
   return noted(path, real_.openForUpdate(path));
 }
 
+// So does an opening to delete.
+runtime::HostOpen InjectedHostFiles::openToDelete(const runtime::DosPath& path) {
+  if (const InjectedFault* fault = faultFor(HostOperation::open, path))
+    return {fault->error, -1, fault->hostErrno};
+  return noted(path, real_.openToDelete(path));
+}
+
 runtime::HostOpen InjectedHostFiles::noted(const runtime::DosPath& path, runtime::HostOpen opened) {
   if (opened.error == DosError::none) openNames_[opened.handle] = lastNameOf(path);
   return opened;
@@ -104,8 +111,9 @@ runtime::DirectoryMatches InjectedHostFiles::findMatches(const runtime::DosPath&
 
 DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
                                    const runtime::DirectoryEntry& entry) {
-  const InjectedFault* fault =
-      plan_.faultFor(HostOperation::remove, runtime::upperCase(entry.hostName));
+  std::string name = runtime::upperCase(entry.hostName);
+  noteRemovalByName(name);
+  const InjectedFault* fault = plan_.faultFor(HostOperation::remove, name);
   return fault ? fault->error : real_.remove(pattern, entry);
 }
 
@@ -116,8 +124,19 @@ DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handl
 }
 
 DosError InjectedHostFiles::removeNamed(const runtime::DosPath& path) {
+  noteRemovalByName(path.components.empty() ? std::string()
+                                            : runtime::upperCase(path.components.back()));
   const InjectedFault* fault = faultFor(HostOperation::remove, path);
   return fault ? fault->error : real_.removeNamed(path);
+}
+
+void InjectedHostFiles::noteRemovalByName(const std::string& upperName) {
+  for (const auto& [handle, name] : openNames_) {
+    if (name == upperName) {
+      removedWhileOpen_.push_back(upperName);
+      return;
+    }
+  }
 }
 
 runtime::DosError InjectedHostFiles::truncate(int handle, std::uint64_t size) {

@@ -45,6 +45,7 @@ class InjectedHostFiles : public runtime::HostFiles {
 
   runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
   runtime::HostOpen openForUpdate(const runtime::DosPath& path) override;
+  runtime::HostOpen openToDelete(const runtime::DosPath& path) override;
   runtime::HostStatus create(const runtime::DosPath& path) override;
   runtime::HostTransfer read(int handle, std::span<char> into) override;
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -64,6 +65,12 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::HostPath resolve(const runtime::DosPath& path) override;
   std::string hostPathOf(const runtime::DosPath& path) override { return real_.hostPathOf(path); }
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
+  void distrustResolvedNames() override { real_.distrustResolvedNames(); }
+
+  // The files (upper-cased last names) that were deleted by name while a
+  // handle of this layer still held them open: a program that deletes what
+  // it holds open itself would be refused on DOS, and leaks the handle here.
+  const std::vector<std::string>& removedWhileOpen() const { return removedWhileOpen_; }
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const runtime::DosPath& folder) override;
 
@@ -71,10 +78,12 @@ class InjectedHostFiles : public runtime::HostFiles {
   const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path) const;
   const InjectedFault* faultForHandle(HostOperation operation, int handle) const;
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
+  void noteRemovalByName(const std::string& upperName);
   runtime::HostTransfer writeShort(int handle, std::span<const char> bytes,
                                    const InjectedFault& fault);
 
   FaultPlan plan_;
+  std::vector<std::string> removedWhileOpen_;
   std::map<int, std::string> openNames_;             // handle to upper-cased file name
   std::map<std::string, std::uint64_t> bytesTaken_;  // by a disk with room, by file name
   std::optional<std::chrono::milliseconds> folderLockPatience_;

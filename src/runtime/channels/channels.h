@@ -28,6 +28,32 @@ struct Field {
   int width = 0;
 };
 
+// Fields of fixed widths one after the other from the start of a record,
+// worked out once for a record format (a constant) and laid over a channel
+// per opening: Channels::checkLayout(), then field().
+template <std::size_t Count>
+class FieldLayout {
+ public:
+  // Every width is at least 0.
+  consteval explicit FieldLayout(const std::array<int, Count>& widths) : widths_(widths) {
+    for (std::size_t i = 0; i < Count; ++i) {
+      if (widths[i] < 0) throw "a field of negative width";
+      offsets_[i] = length_;
+      length_ += widths[i];
+    }
+  }
+  // The bytes the fields take together.
+  constexpr int length() const { return length_; }
+  constexpr Field field(int channel, std::size_t index) const {
+    return {channel, offsets_[index], widths_[index]};
+  }
+
+ private:
+  std::array<int, Count> widths_{};
+  std::array<int, Count> offsets_{};
+  int length_ = 0;
+};
+
 // The channel table of one run, over the run's host layer and name rules.
 class Channels {
  public:
@@ -71,6 +97,14 @@ class Channels {
 
   // As defineFields(), into `fields`, which has room for one field per width.
   void defineFields(int channel, std::span<const int> widths, std::span<Field> fields);
+
+  // The checks of defineFields() for the widths of `layout`, made once per
+  // opening instead of once per field: 54 for a channel that is not open for
+  // record access, 50 when the fields do not fit its record.
+  template <std::size_t Count>
+  void checkLayout(int channel, const FieldLayout<Count>& layout) {
+    checkFieldRoom(channel, layout.length());
+  }
 
   // The bytes of the record buffer under `field`, exactly its width.
   Text fieldValue(const Field& field);
@@ -130,6 +164,7 @@ class Channels {
   Channel& requireClosedChannel(int number);
   Channel& lineInputChannel(int number);
   Channel& recordChannelForField(int number);
+  void checkFieldRoom(int number, int length);
   Channel& seekRecord(int number, std::int32_t recordNumber);
   std::span<char> fieldBytes(const Field& field);
   int peekByte(Channel& channel);

@@ -3,61 +3,60 @@
 #include <algorithm>
 
 #include "runtime/channels/dos_error_to_failure.h"
-#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 namespace {
 
-// The bytes at the start of the file open as `handle`; nullopt when
-// reading fails.
-std::optional<Text> readStart(HostFiles& host, int handle, std::size_t byteCount) {
-  Text bytes(std::min(byteCount, kMaxTextLength), '\0');
+// Fills `bytes` from the start of the file open as `handle`, up to its size;
+// false when reading fails.
+bool readStart(HostFiles& host, int handle, Text& bytes) {
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     HostTransfer read = host.read(handle, std::span(bytes).subspan(filled));
-    if (read.error != DosError::none) return std::nullopt;
+    if (read.error != DosError::none) return false;
     if (read.count == 0) break;
     filled += read.count;
   }
   bytes.resize(filled);
-  return bytes;
+  return true;
 }
 
 }  // namespace
-
-// Goes to the host layer directly: no channel is taken, nothing is created,
-// and a refusal is an answer here, not a failure.
-FileStart::FileStart(Channels& channels, const Text& fileName, std::size_t byteCount)
-    : channels_(channels) {
-  if (fileName.empty()) return;
-  DosPathResult name = channels_.names().check(fileName);
-  if (name.refusal != FailureCode::none || name.path.hasWildcards) return;
-  HostOpen opened = channels_.host().open(name.path, Access::read);
-  missing_ = opened.error == DosError::fileNotFound || opened.error == DosError::pathNotFound;
-  if (opened.error != DosError::none) return;
-  path_ = std::move(name.path);
-  handle_ = opened.handle;
-  bytes_ = readStart(channels_.host(), handle_, byteCount);
-  // A file that cannot be read is not held: its own lock would stand in the
-  // way of a deletion by name.
-  if (!bytes_) close();
-}
 
 FileStart::~FileStart() {
   close();
 }
 
+// Goes to the host layer directly: no channel is taken, nothing is created,
+// and a refusal is an answer here, not a failure.
+void FileStart::read(const Text& fileName, std::size_t byteCount) {
+  close();
+  readable_ = false;
+  missing_ = false;
+  if (fileName.empty()) return;
+  if (names_.check(fileName, path_) != FailureCode::none || path_.hasWildcards) return;
+  HostOpen opened = host_.openToDelete(path_);
+  missing_ = opened.error == DosError::fileNotFound || opened.error == DosError::pathNotFound;
+  if (opened.error != DosError::none) return;
+  handle_ = opened.handle;
+  bytes_.resize(std::min(byteCount, kMaxTextLength));
+  readable_ = readStart(host_, handle_, bytes_);
+  // A file that cannot be read is let go: the deletion by name that follows
+  // must not find the program holding it open itself.
+  if (!readable_) close();
+}
+
 // The opening resolved the name case-insensitively, so the canonical text of
 // the file found is that of the name read.
-void FileStart::deleteFile() {
-  if (channels_.isOpenOnAnyChannel(path_.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
-  DosError removed = channels_.host().removeOpened(path_, handle_);
+void FileStart::deleteFile(const Channels& channels) {
+  if (channels.isOpenOnAnyChannel(path_.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
+  DosError removed = host_.removeOpened(path_, handle_);
   close();
   if (removed != DosError::none) raiseFailure(deletionFailure(removed));
 }
 
 void FileStart::close() {
-  if (handle_ >= 0) channels_.host().close(handle_);
+  if (handle_ >= 0) host_.close(handle_);
   handle_ = -1;
 }
 

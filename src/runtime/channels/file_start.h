@@ -1,50 +1,61 @@
 // The start of an existing file, read without a channel.
 //
 // The clean-up reads a listed message's header to decide whether to delete
-// it. The file stays open while the reader holds a FileStart, so that the
-// deletion goes through the same opening: what the opening learned answers
-// the deletion's checks, and the file is not found again by its name.
+// it. The file stays open while the reader holds it, so that the deletion
+// goes through the same opening: what the opening learned answers the
+// deletion's checks, and the file is not found again by its name. One reader
+// serves a whole list: its name and byte buffers are used again for every
+// file, so that reading one costs no heap allocation.
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <string_view>
 
 #include "runtime/base/text.h"
 #include "runtime/channels/channels.h"
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 
 class FileStart {
  public:
-  // Reads up to `byteCount` bytes from the start of `fileName` without
-  // creating or changing it. Never raises: bytes() is nullopt when the name
-  // is refused, the file is missing or cannot be opened or read for reading,
-  // and the file is then not held open.
-  FileStart(Channels& channels, const Text& fileName, std::size_t byteCount);
+  FileStart(HostFiles& host, DosNames& names) : host_(host), names_(names) {}
   ~FileStart();
   FileStart(const FileStart&) = delete;
   FileStart& operator=(const FileStart&) = delete;
 
-  const std::optional<Text>& bytes() const { return bytes_; }
+  // Lets go of the file read before, then reads up to `byteCount` bytes from
+  // the start of `fileName` without creating or changing it. Never raises:
+  // readable() is false when the name is refused, the file is missing or
+  // cannot be opened or read for reading, and the file is then not held
+  // open.
+  void read(const Text& fileName, std::size_t byteCount);
+
+  bool readable() const { return readable_; }
+  // The bytes read; valid until the next read().
+  std::string_view bytes() const { return bytes_; }
 
   // Whether the name passed the rules and the host has no such file or no
   // such folder: what a deletion by that name would find too.
   bool missing() const { return missing_; }
 
-  // Deletes the file that was read, which bytes() must hold, with the
-  // failures of killFiles() on its name: 55 while a channel holds it open,
-  // 75 when it is read-only, 70 while another program locks it, 53 when it
-  // went away meanwhile. Closes it.
-  void deleteFile();
+  // Deletes the file that was read, which must be readable(), with the
+  // failures of killFiles() on its name: 55 while one of `channels` holds it
+  // open, 75 when it is read-only, 70 while another program locks it, 53
+  // when it went away meanwhile. Closes it.
+  void deleteFile(const Channels& channels);
 
- private:
+  // Lets go of the file read, if it is still held.
   void close();
 
-  Channels& channels_;
+ private:
+  HostFiles& host_;
+  DosNames& names_;
   DosPath path_;
   int handle_ = -1;
-  std::optional<Text> bytes_;
+  Text bytes_;
+  bool readable_ = false;
   bool missing_ = false;
 };
 

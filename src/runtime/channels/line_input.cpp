@@ -1,6 +1,8 @@
 // Reading lines: bytes come out of the buffer, and the buffer is refilled by
 // one read when it is empty. Bytes that need no decision go into the line as
-// one run.
+// one run, and a line that the buffer holds whole with its line end, as
+// nearly every line of a listing is, is found by one search and taken at
+// once.
 #include <algorithm>
 
 #include "runtime/base/byte_search.h"
@@ -31,6 +33,25 @@ std::size_t takePlainRun(Channel& channel, Text& line, std::size_t room) {
   line.append(start, stop);
   channel.position += static_cast<std::size_t>(stop - start);
   return static_cast<std::size_t>(stop - start);
+}
+
+// The line at the channel's position when the buffer holds it whole: plain
+// bytes, no more than a text holds, then a CR with the byte after it, so
+// that whether a LF belongs to the line end is known without a read. False,
+// taking nothing, for any other line, which the byte-wise loop reads.
+bool takeWholeLine(Channel& channel, Text& line) {
+  if (!channel.dataAvailable) return false;
+  const char* start = channel.buffer.get() + channel.position;
+  const char* end = channel.buffer.get() + channel.count;
+  const char* stop = findSpecialByte(start, end, kEndOfText + 1, needsDecision);
+  if (stop == end || *stop != '\r' || end - stop < 2) return false;
+  auto length = static_cast<std::size_t>(stop - start);
+  // A buffer of 32 KiB holds no longer line whole; the rule stands should
+  // the buffer grow.
+  if (length > kMaxTextLength) return false;
+  line.assign(start, length);
+  channel.position += length + (stop[1] == '\n' ? 2 : 1);
+  return true;
 }
 
 }  // namespace
@@ -73,6 +94,7 @@ Text Channels::readLine(int number) {
 
 void Channels::readLine(int number, Text& line) {
   Channel& channel = lineInputChannel(number);
+  if (takeWholeLine(channel, line)) return;
   if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
   line.clear();
   bool afterLineFeed = false;

@@ -59,6 +59,12 @@ void Channels::defineFields(int channel, std::span<const int> widths, std::span<
   }
 }
 
+// Widths of at least 0 overflow the record exactly when together they do.
+void Channels::checkFieldRoom(int number, int length) {
+  Channel& records = recordChannelForField(number);
+  if (length > records.recordLength) raiseFailure(FailureCode::fieldOverflow);
+}
+
 Text Channels::fieldValue(const Field& field) {
   return Text(fieldBytesOf(field));
 }

@@ -194,6 +194,10 @@ DosPathResult DosNames::check(std::string_view name) {
   return result;
 }
 
+FailureCode DosNames::check(std::string_view name, DosPath& path) {
+  return checkInto(name, path);
+}
+
 DosPath DosNames::canonicalPath(std::string_view name) {
   DosPath path;
   canonicalPath(name, path);

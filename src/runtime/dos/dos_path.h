@@ -71,6 +71,10 @@ class DosNames {
   // would raise, none when the name passes (the path is then of no use).
   DosPathResult check(std::string_view name);
 
+  // As check(), into `path`, whose buffers are reused as canonicalPath()
+  // reuses them; returns the refusal.
+  FailureCode check(std::string_view name, DosPath& path);
+
  private:
   // The program names one folder's files one after the other, so the folder
   // part of the last rooted name is kept applied. The rules depend on the

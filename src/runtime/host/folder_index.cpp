@@ -50,6 +50,7 @@ void FolderIndex::end(std::string_view hostFolder) {
 
 void FolderIndex::clear() {
   folder_.clear();
+  hint_ = false;
   names_.clear();
   names_.shrink_to_fit();
   slots_.clear();

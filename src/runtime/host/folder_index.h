@@ -38,6 +38,12 @@ class FolderIndex {
   // The folder the index holds, empty when it holds none.
   const std::string& folder() const { return folder_; }
 
+  // Another program may have changed the folder since the index read it:
+  // what it holds is only a hint from then on, until it is built again.
+  // A name it finds may be gone, and one it misses may have come.
+  void keepAsHint() { hint_ = !folder_.empty(); }
+  bool isHint() const { return hint_; }
+
   // The first mixed-case host name, in byte order, whose upper-cased form
   // is the upper-cased form of `name`.
   std::optional<std::string_view> find(std::string_view name) const;
@@ -60,6 +66,7 @@ class FolderIndex {
   void append(std::string_view hostName);
 
   std::string folder_;
+  bool hint_ = false;
   std::string names_;
   std::vector<Slot> slots_;  // sorted in DOS name order
 };

@@ -137,9 +137,16 @@ class HostFiles {
   // for a read-only file (also for root) or a folder, sharingViolation while
   // another program holds a lock on it.
   virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
-  // Deletes the file open as `handle`, which open() or openForUpdate() found
-  // for `path`, with the checks and errors of remove(), judged on the open
-  // file rather than by finding it again. The handle stays open.
+  // Opens an existing file for reading, as open() does, to look at it
+  // before deleting it through removeOpened(): the opening takes no lock of
+  // its own and asks once about another program's. A write lock refuses it
+  // (sharingViolation, as open() for reading); a read lock, which reading
+  // may share, makes removeOpened() on the handle a sharingViolation.
+  virtual HostOpen openToDelete(const DosPath& path) { return open(path, Access::read); }
+  // Deletes the file open as `handle`, which open(), openForUpdate() or
+  // openToDelete() found for `path`, with the checks and errors of remove(),
+  // judged on the open file rather than by finding it again. The handle
+  // stays open.
   virtual DosError removeOpened(const DosPath& path, int handle) = 0;
   // Deletes whatever stands under the name that `path` gives, found as
   // open() finds a name, without opening it and without following a link at
@@ -171,9 +178,13 @@ class HostFiles {
   // as spelt. It decides nothing. A layer that cannot tell gives the DOS
   // name's canonical text.
   virtual std::string hostPathOf(const DosPath& path) { return path.canonical; }
-  // Forgets what the layer remembers of folders within a run; called after
-  // another program may have changed them (after every command).
+  // Forgets what the layer remembers of folders within a run.
   virtual void forgetResolvedNames() {}
+  // Called after another program may have changed the folders (after every
+  // command): nothing the layer remembers of them is trusted any longer. A
+  // layer may keep what it knew as a hint that every use confirms on the
+  // host, and reads afresh what the hint does not confirm; this one forgets.
+  virtual void distrustResolvedNames() { forgetResolvedNames(); }
   // The process's working directory as a host path ("/var/spool/fido");
   // empty when the host cannot tell it.
   virtual std::string currentDirectory() = 0;

@@ -140,10 +140,15 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
     upper = upperCase(component);
     if (upper != component) probed = tried(upper);
   }
-  if (probed == ENOENT) {
+  // A name that an index kept as a hint gave is confirmed by the probe; one
+  // that is gone has the folder read afresh, once, and is looked for again.
+  while (probed == ENOENT) {
     std::optional<Text> matching = firstCaseInsensitiveMatch(folder.hostPath, component, upper);
     if (!matching) return failed(ENOENT);
+    bool fromHint = index_.isHint();
     probed = tried(*matching);
+    if (!fromHint) break;
+    if (probed == ENOENT) index_.build(folder.hostPath);
   }
   if (probed != 0) return failed(probed);
   return {DosError::none, std::move(name)};
@@ -156,7 +161,7 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
 std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(std::string_view hostFolder,
                                                                 std::string_view component,
                                                                 const Text& upper) {
-  if (std::optional<std::string_view> indexed = indexOf(hostFolder).find(upper)) {
+  if (std::optional<std::string_view> indexed = indexOf(hostFolder, component, upper).find(upper)) {
     if (*indexed == component) return std::nullopt;
     return Text(*indexed);
   }
@@ -165,8 +170,16 @@ std::optional<Text> HostPathResolver::firstCaseInsensitiveMatch(std::string_view
   return lower;
 }
 
-const FolderIndex& HostPathResolver::indexOf(std::string_view hostFolder) {
+// A hint that knows no match is no answer: only the folder read afresh can
+// tell that the name is missing, or that a mixed-case one came meanwhile.
+// Nor is one that gives the caller's spelling, which the probe just missed.
+const FolderIndex& HostPathResolver::indexOf(std::string_view hostFolder,
+                                             std::string_view component, std::string_view upper) {
   if (index_.folder() != hostFolder) index_.build(hostFolder);
+  if (index_.isHint()) {
+    std::optional<std::string_view> hinted = index_.find(upper);
+    if (!hinted || *hinted == component) index_.build(hostFolder);
+  }
   return index_;
 }
 
@@ -210,6 +223,13 @@ void HostPathResolver::drop(KnownFolders::iterator first, KnownFolders::iterator
 void HostPathResolver::forget() {
   drop(folders_.begin(), folders_.end());
   index_.clear();
+}
+
+// The folders are resolved again, which costs a call each; reading a large
+// folder again costs far more, so its index stays as a hint.
+void HostPathResolver::distrust() {
+  drop(folders_.begin(), folders_.end());
+  index_.keepAsHint();
 }
 
 }  // namespace kordu::runtime

@@ -13,8 +13,11 @@
 // (O_PATH, close-on-exec) that the names inside it are opened, examined and
 // deleted through: a name then costs the kernel one component to walk, not
 // the whole path. What the program creates and deletes itself updates that
-// memory; forget() drops it and closes the descriptors, which the program
-// does after every command, since another program may change the folders.
+// memory; forget() drops it and closes the descriptors. After every command,
+// since another program may change the folders, distrust() drops the folders
+// and keeps the index of mixed-case names only as a hint, which each lookup
+// confirms: a folder of 100,000 messages is then read once per scan, not once
+// before the command and again after it.
 // Between two commands a folder that another program renames or replaces
 // therefore stays the one the name stood for when it was resolved.
 #pragma once
@@ -73,7 +76,15 @@ class HostPathResolver {
   void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
   void noteRemoved(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
 
+  // Forgets every folder and the index.
   void forget();
+  // Forgets every folder and keeps the index as a hint (FolderIndex::
+  // keepAsHint()): another program may have changed the folders. A lookup
+  // that the hint answers is confirmed by its probe; a hint that knows no
+  // match, or names an entry that is gone, has the folder read afresh, so
+  // that it is read at most once after each distrust() and a name is
+  // missing only when the fresh index misses it too.
+  void distrust();
 
   // The index that the last step of a lookup reads. A search that reads a
   // whole folder anyway fills it on the way (FolderIndex::begin()), so that
@@ -97,7 +108,8 @@ class HostPathResolver {
   void forgetFoldersNamed(const DosPath& path, std::string_view hostName);
   std::optional<Text> firstCaseInsensitiveMatch(std::string_view hostFolder,
                                                 std::string_view component, const Text& upper);
-  const FolderIndex& indexOf(std::string_view hostFolder);
+  const FolderIndex& indexOf(std::string_view hostFolder, std::string_view component,
+                             std::string_view upper);
 
   KnownFolders folders_;  // by canonical folder text
   // The folder that resolveFolder() found last, or folders_.end(): a scan

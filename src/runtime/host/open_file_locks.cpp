@@ -28,10 +28,14 @@ bool sameFile(const auto& a, const auto& b) {
 // The program deletes only files it holds no channel on, so any lock seen
 // here is another program's.
 bool lockedByAnotherProgram(int handle) {
+  return lockInTheWay(handle) != F_UNLCK;
+}
+
+short lockInTheWay(int handle) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  return ::fcntl(handle, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  return ::fcntl(handle, F_OFD_GETLK, &lock) == 0 ? lock.l_type : static_cast<short>(F_UNLCK);
 }
 
 bool OpenFileLocks::admit(int handle, Access access, const struct stat* facts) {
@@ -66,6 +70,12 @@ bool OpenFileLocks::heldByUs(Held& opening) {
   for (Held& other : held_)
     ours = (knowIdentity(other) && sameFile(other, opening)) || ours;
   return ours;
+}
+
+bool OpenFileLocks::holdsFile(const struct stat& facts) {
+  const Held file{-1, Access::read, false, true, facts.st_dev, facts.st_ino};
+  return std::any_of(held_.begin(), held_.end(),
+                     [&](Held& held) { return knowIdentity(held) && sameFile(held, file); });
 }
 
 bool OpenFileLocks::holdsWriteLock(int handle) const {

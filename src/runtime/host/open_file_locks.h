@@ -29,6 +29,11 @@ namespace kordu::runtime {
 // without such locks has none.
 bool lockedByAnotherProgram(int handle);
 
+// The kind of the lock that stands in the way of a write lock on the file
+// open as `handle`: F_WRLCK, F_RDLCK, or F_UNLCK for none (also on a file
+// system without such locks).
+short lockInTheWay(int handle);
+
 class OpenFileLocks {
  public:
   // Takes the lock for `handle`, just opened; `facts` describes its file
@@ -40,6 +45,9 @@ class OpenFileLocks {
   // Whether `handle` holds a write lock of its own: no other program then
   // holds any lock on the file.
   bool holdsWriteLock(int handle) const;
+
+  // Whether a handle of ours has the file that `facts` describe open.
+  bool holdsFile(const struct stat& facts);
 
   // Forgets `handle`, just closed; its lock passes to another handle of ours
   // on the same file.

@@ -152,20 +152,23 @@ HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
   return openFound(path, Access::readWrite, true);
 }
 
+// A handle left to be judged at its first write keeps O_NONBLOCK: a
+// regular file does not heed it, and anything else fails its first read
+// and is refused its first write, so the flag never matters, and a message
+// that is only read costs no call for it. So does a file opened again that
+// the layer knows to be the regular file it was.
 HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
   int handle = -1;
   const int flags = openFlags(access);
   Found found = openLast(path, flags, handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  const bool known = !judgeLater && reopensKnownFile(found, access);
   struct stat facts;
   HostStatus admitted =
-      judgeLater ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
-                 : admit(handle, access, facts);
-  // A handle left to be judged at its first write keeps O_NONBLOCK: a
-  // regular file does not heed it, and anything else fails its first read
-  // and is refused its first write, so the flag never matters, and a
-  // message that is only read costs no call for it.
-  if (admitted.error == DosError::none && !judgeLater &&
+      judgeLater || known
+          ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
+          : admit(handle, access, facts);
+  if (admitted.error == DosError::none && !judgeLater && !known &&
       ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
     admitted = hostStatusOf(errno);
   if (admitted.error != DosError::none) {
@@ -174,12 +177,60 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
   }
   OpenFile& file = openFile(handle);
   file.position = 0;
+  file.open = true;
+  file.lockAsked = false;
   file.factsKnown = !judgeLater;
   file.judgeBeforeWrite = judgeLater;
-  file.mode = judgeLater ? 0 : facts.st_mode;
-  file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
+  file.end.forget();
+  if (known) {
+    file.mode = closedFile_->mode;
+    file.size = closedFile_->size;
+    file.end = closedFile_->end;
+    closedFile_.reset();
+  } else {
+    file.mode = judgeLater ? 0 : facts.st_mode;
+    file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
+  }
   file.hostName = std::move(found.hostName);
+  keepEndOf(handle, file, found, judgeLater ? Access::read : access);
   return {DosError::none, handle};
+}
+
+// The file that the layer kept at its close, opened again for writing: only
+// the run has written it since (it holds the folder's lock, and no command
+// ran), so it is still the regular file, with the bits and the size, that
+// the layer knew.
+bool PosixHostFiles::reopensKnownFile(const Found& found, Access access) const {
+  return access != Access::read && closedFile_ && closedFile_->hostName == found.hostName &&
+         found.folder == lockedFolder_;
+}
+
+// Two handles of ours that write one file would each miss the other's
+// writes: neither keeps the end. One handle at a time keeps it, so that the
+// opening of a message, which keeps nothing, costs one comparison here. An
+// openForUpdate() handle (`access` read here) learned nothing at its opening
+// and keeps nothing.
+void PosixHostFiles::keepEndOf(int handle, OpenFile& file, const Found& found, Access access) {
+  file.keptAfterClose = false;
+  if (keptHandle_ >= 0 && openFile(keptHandle_).hostName == file.hostName) {
+    openFile(keptHandle_).keptAfterClose = false;
+    keptHandle_ = -1;
+    return;
+  }
+  if (keptHandle_ >= 0 || access == Access::read || lockedFolder_.empty() ||
+      found.folder != lockedFolder_)
+    return;
+  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
+    const OpenFile& beside = openFiles_[other];
+    if (static_cast<int>(other) != handle && beside.open && beside.hostName == file.hostName)
+      return;
+  }
+  file.keptAfterClose = true;
+  keptHandle_ = handle;
+}
+
+void PosixHostFiles::forgetClosedFile(std::string_view hostName) {
+  if (closedFile_ && closedFile_->hostName == hostName) closedFile_.reset();
 }
 
 // The checks that follow a successful open: only regular files are files
@@ -215,6 +266,7 @@ HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
 }
 
 HostStatus PosixHostFiles::create(const DosPath& path) {
+  closedFile_.reset();
   int handle = -1;
   Found found = openLast(path, openFlags(Access::write), handle);
   if (found.error == DosError::fileNotFound) return createMissing(path, found);
@@ -247,14 +299,22 @@ HostStatus PosixHostFiles::emptyExisting(int handle) {
 }
 
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
-  std::uint64_t& position = positionOf(handle);
+  OpenFile& file = openFile(handle);
+  std::uint64_t& position = file.position;
+  std::size_t known = 0;
+  if (file.keptAfterClose && file.end.read(position, into, file.size, known)) {
+    position += known;
+    return {DosError::none, known};
+  }
   ssize_t count;
   do {
     count = ::pread(handle, into.data(), into.size(), static_cast<off_t>(position));
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
-  position += static_cast<std::uint64_t>(count);
-  return {DosError::none, static_cast<std::size_t>(count)};
+  const auto done = static_cast<std::size_t>(count);
+  if (file.keptAfterClose) file.end.noteRead(position, into.first(done), file.size);
+  position += done;
+  return {DosError::none, done};
 }
 
 // A disk that takes fewer bytes than asked is full: that is a short write,
@@ -263,6 +323,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
   OpenFile& file = openFile(handle);
   if (HostStatus judged = judgeForWriting(handle, file); judged.error != DosError::none)
     return {judged.error, 0, judged.hostErrno};
+  forgetClosedFile(file.hostName);
   std::size_t done = 0;
   int stopped = 0;
   while (done < bytes.size()) {
@@ -273,6 +334,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
+  if (file.keptAfterClose) file.end.noteWrite(file.position, bytes.first(done), file.size);
   file.size = std::max(file.size, file.position + done);
   if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
@@ -306,11 +368,25 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
     cut = ::ftruncate(handle, static_cast<off_t>(size));
   } while (cut != 0 && errno == EINTR);
   if (cut != 0) return dosErrorOf(errno);
-  openFile(handle).size = size;
+  OpenFile& file = openFile(handle);
+  file.size = size;
+  file.end.forget();
+  forgetClosedFile(file.hostName);
   return DosError::none;
 }
 
 HostStatus PosixHostFiles::close(int handle) {
+  OpenFile& file = openFile(handle);
+  if (file.open && file.keptAfterClose) {
+    if (!closedFile_) closedFile_.emplace();
+    closedFile_->hostName = file.hostName;
+    closedFile_->mode = file.mode;
+    closedFile_->size = file.size;
+    closedFile_->end = file.end;
+  }
+  file.open = false;
+  file.keptAfterClose = false;
+  if (handle == keptHandle_) keptHandle_ = -1;
   int closed = ::close(handle);
   int closeErrno = errno;
   locks_.release(handle);
@@ -410,16 +486,52 @@ DosError PosixHostFiles::removeNamed(const DosPath& path) {
   return unlinkFound(path, folder, found.hostName);
 }
 
+// The file is judged as open() judges it for reading. A write lock that
+// one of our own handles holds refuses no opening, as it refuses none of
+// open(); the deletion then finds that handle in its way.
+HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::read), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  struct stat facts;
+  HostStatus admitted;
+  short inTheWay = F_UNLCK;
+  if (::fstat(handle, &facts) != 0) {
+    admitted = hostStatusOf(errno);
+  } else if (!S_ISREG(facts.st_mode)) {
+    admitted = kRefused;
+  } else {
+    inTheWay = lockInTheWay(handle);
+    if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) admitted = kLockedByAnother;
+  }
+  if (admitted.error != DosError::none) {
+    ::close(handle);
+    return {admitted.error, -1, admitted.hostErrno};
+  }
+  OpenFile& file = openFile(handle);
+  file = OpenFile{};
+  file.open = true;
+  file.factsKnown = true;
+  file.mode = facts.st_mode;
+  file.size = static_cast<std::uint64_t>(facts.st_size);
+  file.lockAsked = true;
+  file.lockedByAnother = inTheWay != F_UNLCK;
+  file.hostName = std::move(found.hostName);
+  return {DosError::none, handle};
+}
+
 // The lock of our own handle is no conflict for the question asked on it,
-// and a write lock of its own shows that no other program holds one.
+// and a write lock of its own shows that no other program holds one. An
+// openToDelete() handle asked its question at the opening.
 DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return dosErrorOf(failed);
   if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
-  if (!locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle))
-    return DosError::sharingViolation;
+  bool locked = file.lockAsked ? file.lockedByAnother
+                               : !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
+  if (locked) return DosError::sharingViolation;
   return unlinkFound(path, folder, file.hostName);
 }
 
@@ -429,6 +541,7 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
                      ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
                      : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
   if (unlinked != 0) return dosErrorOf(errno);
+  forgetClosedFile(hostName);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
 }
@@ -440,13 +553,26 @@ HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
                                             std::chrono::milliseconds patience) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return {folder.error, -1};
-  if (folder.folderHandle == AT_FDCWD)
-    return lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience);
-  return lockFolderExclusively(folder.folderHandle, ".", patience);
+  HostFolderLock lock =
+      folder.folderHandle == AT_FDCWD
+          ? lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience)
+          : lockFolderExclusively(folder.folderHandle, ".", patience);
+  if (lock.error == DosError::none) {
+    closedFile_.reset();
+    lockedFolder_ = folder.hostPath;
+    lockedFolderHandle_ = lock.handle;
+  }
+  return lock;
 }
 
 void PosixHostFiles::releaseFolderLock(int handle) {
-  if (handle >= 0) ::close(handle);
+  if (handle < 0) return;
+  if (handle == lockedFolderHandle_) {
+    closedFile_.reset();
+    lockedFolder_.clear();
+    lockedFolderHandle_ = -1;
+  }
+  ::close(handle);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
@@ -472,8 +598,16 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
   return spelt;
 }
 
+// Another program may have changed any file: the closed one kept is
+// forgotten too.
 void PosixHostFiles::forgetResolvedNames() {
+  closedFile_.reset();
   resolver_.forget();
+}
+
+void PosixHostFiles::distrustResolvedNames() {
+  closedFile_.reset();
+  resolver_.distrust();
 }
 
 std::string PosixHostFiles::currentDirectory() {

@@ -8,11 +8,26 @@
 // fcntl(): its lock, and blocking transfers again after an open that may not
 // wait. openForUpdate() costs the openat() and the lock alone; its handle
 // stays non-blocking, and the fstat() waits for the first write, size or
-// deletion that needs it. Creating, deleting and searching keep the
-// resolver's memory of the folders up to date, and a wildcard search leaves
-// the index of the folder it read for the lookups after it. Every handle is
-// close-on-exec, so a command the program runs never inherits the program's
-// files.
+// deletion that needs it. openToDelete() costs the openat(), the fstat() and
+// one fcntl() that asks whether another program holds a lock, which the
+// deletion through that handle then needs not ask again. Creating, deleting
+// and searching keep the resolver's memory of the folders up to date, and a
+// wildcard search leaves the index of the folder it read for the lookups
+// after it. After a command, the index is kept as a hint: each open confirms
+// what it gives, and a miss or an entry that is gone reads the folder afresh
+// once. Every handle is close-on-exec, so a command the program runs never
+// inherits the program's files.
+//
+// A file that the program opened for writing in the folder that the run
+// holds locked (lockFolderOf()) is the run's alone while no command runs:
+// after its close the layer keeps what it knew of it (its permission bits,
+// its size and its last bytes, KnownFileEnd), and opening it again for
+// writing costs the openat() and the lock alone (the handle keeps
+// O_NONBLOCK, which a regular file does not heed), asking its size nothing
+// and reading its known last bytes from memory. The processed list, opened
+// once per name, so costs its first opening's calls only once. What the
+// program deletes, creates or writes under that name otherwise, a command,
+// and the folder lock's release drop what the layer kept.
 //
 // The layer keeps each handle's file position itself and reads and writes at
 // it: a seek costs no system call, a read one pread(), and a write that the
@@ -30,10 +45,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
+#include "runtime/host/known_file_end.h"
 #include "runtime/host/open_file_locks.h"
 
 namespace kordu::runtime {
@@ -55,6 +73,8 @@ class PosixHostFiles : public HostFiles {
   HostStatus close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
+  // One fstat() and one lock question (F_OFD_GETLK) beside the open.
+  HostOpen openToDelete(const DosPath& path) override;
   DosError removeOpened(const DosPath& path, int handle) override;
   DosError removeNamed(const DosPath& path) override;
   HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
@@ -62,6 +82,7 @@ class PosixHostFiles : public HostFiles {
   HostPath resolve(const DosPath& path) override;
   std::string hostPathOf(const DosPath& path) override;
   void forgetResolvedNames() override;
+  void distrustResolvedNames() override;
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const DosPath& folder) override;
 
@@ -76,11 +97,23 @@ class PosixHostFiles : public HostFiles {
   // What the layer keeps of an open handle.
   struct OpenFile {
     std::uint64_t position = 0;
+    bool open = false;
     bool factsKnown = false;        // mode and size below: fstat() at the opening or since
     bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
+    bool keptAfterClose = false;    // opened for writing in the locked folder, alone
+    bool lockAsked = false;         // openToDelete(): another program's lock, asked once
+    bool lockedByAnother = false;   // what that asking found
     mode_t mode = 0;
     std::uint64_t size = 0;  // with the handle's own writes and cuts since
+    KnownFileEnd end;        // while keptAfterClose
     std::string hostName;    // as the opening found it: "12.msg"
+  };
+  // What the layer keeps of a file closed in the locked folder.
+  struct ClosedFile {
+    std::string hostName;
+    mode_t mode = 0;
+    std::uint64_t size = 0;
+    KnownFileEnd end;
   };
   Found lookUpLast(const DosPath& path, const HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
@@ -99,9 +132,17 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
 
+  bool reopensKnownFile(const Found& found, Access access) const;
+  void keepEndOf(int handle, OpenFile& file, const Found& found, Access access);
+  void forgetClosedFile(std::string_view hostName);
+
   HostPathResolver resolver_;
   OpenFileLocks locks_;
   std::vector<OpenFile> openFiles_;  // by handle
+  std::string lockedFolder_;         // lockFolderOf()'s, as the resolver found it
+  int lockedFolderHandle_ = -1;
+  std::optional<ClosedFile> closedFile_;  // in lockedFolder_
+  int keptHandle_ = -1;                   // the open handle that keeps its end, if any
 };
 
 }  // namespace kordu::runtime

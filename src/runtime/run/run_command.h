@@ -12,8 +12,9 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 // takes (124 characters).
 void checkCommandLength(const Text& commandText);
 
-// Runs `commandText` through the run's interpreter and waits for it; every
-// name the host layer resolved before is looked up afresh afterwards. 5 for a
+// Runs `commandText` through the run's interpreter and waits for it; what the
+// host layer knew of the folders is no longer trusted afterwards
+// (HostFiles::distrustResolvedNames()). 5 for a
 // text over 124 characters or an interpreter that cannot start, 7 when
 // memory is short.
 void runCommand(Run& run, const Text& commandText);
