@@ -188,6 +188,22 @@ FailureCode DosNames::checkInto(std::string_view name, DosPath& path) {
   return result.refusal;
 }
 
+// A name that is no plain component ("..", one holding a separator) changes
+// what the folder part means, so it takes the rules of the whole name.
+void DosNames::canonicalPathInFolder(std::string_view folder, std::string_view name,
+                                     DosPath& path) {
+  bool plain = !name.empty() && name != "." && name != ".." &&
+               std::none_of(name.begin(), name.end(), isSeparator);
+  if (!plain || folder.empty() || !isSeparator(folder.back())) {
+    Text joined(folder);
+    joined += name;
+    canonicalPath(joined, path);
+    return;
+  }
+  FailureCode refusal = checkInFolder(folder, name, path);
+  if (refusal != FailureCode::none) raiseFailure(refusal);
+}
+
 DosPathResult DosNames::check(std::string_view name) {
   DosPathResult result;
   result.refusal = checkInto(name, result.path);
