@@ -216,19 +216,54 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
   };
   // Each name is checked on its own and put into one path that every name
   // reuses, as the channels do: nothing of the name before may stay in it.
+  // It is also named as a folder and a name in it, split after its last
+  // separator, as the scan names its messages.
   DosPath reused;
+  DosPath inFolder;
   for (const Checked& expected : sequence) {
     SCOPED_TRACE(expected.name);
     DosPathResult result = names().check(expected.name);
     EXPECT_EQ(result.refusal, expected.refusal);
     EXPECT_EQ(failureOf([&] { names().canonicalPath(expected.name, reused); }), expected.refusal);
+    std::size_t split = expected.name.find_last_of('\\') + 1;
+    EXPECT_EQ(failureOf([&] {
+                names().canonicalPathInFolder(expected.name.substr(0, split),
+                                              expected.name.substr(split), inFolder);
+              }),
+              expected.refusal);
     if (expected.refusal != FailureCode::none) continue;
-    for (const DosPath* path : {&result.path, &reused}) {
+    for (const DosPath* path : {&result.path, &reused, &inFolder}) {
       EXPECT_EQ(path->canonical, expected.canonical);
       EXPECT_EQ(path->components, expected.components);
       EXPECT_EQ(path->hasWildcards, expected.hasWildcards);
       EXPECT_EQ(path->drive, expected.canonical[0]);
     }
+  }
+}
+
+// A folder and a name that are no folder part and a plain name in it take
+// the rules of the two joined.
+TEST_F(DosPathTest, NameInAFolderThatIsNoPlainSplit) {
+  struct Split {
+    std::string folder;
+    std::string name;
+    std::string canonical;  // behind the working directory when relative
+    bool relative;
+  };
+  const Split cases[] = {
+      {"net\\", "1.msg", "\\NET\\1.MSG", true},
+      {"C:", "1.msg", "\\1.MSG", true},
+      {"net", "1.msg", "\\NET1.MSG", true},
+      {"C:\\fido\\", "net\\1.msg", "C:\\FIDO\\NET\\1.MSG", false},
+      {"C:\\fido\\net\\", "..", "C:\\FIDO", false},
+      {"C:\\fido\\", ".", "C:\\FIDO", false},
+      {"C:\\", "1.msg", "C:\\1.MSG", false},
+  };
+  DosPath path;
+  for (const Split& c : cases) {
+    SCOPED_TRACE(c.folder + " + " + c.name);
+    names().canonicalPathInFolder(c.folder, c.name, path);
+    EXPECT_EQ(path.canonical, (c.relative ? canonicalCwd() : "") + c.canonical);
   }
 }
 

@@ -9,7 +9,13 @@ namespace kordu::scan {
 
 void processEntry(runtime::Run& run, ScanRun& scan) {
   common::markStep(run, common::Step::entryFilterLine);
-  run.trap.armTrap([&run] { scanRecovery(run); });
+  // The first entry arms the scan recovery for the rest of the run; nothing
+  // arms another handler, so arming it again for each entry would change
+  // nothing.
+  if (!scan.RecoveryArmed) {
+    run.trap.armTrap([&run] { scanRecovery(run); });
+    scan.RecoveryArmed = true;
+  }
   runtime::Text& entry = scan.currentEntry();
   std::optional<runtime::Text> messageFileName = messageFileNameOf(entry);
   if (!messageFileName) return;

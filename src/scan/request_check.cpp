@@ -38,13 +38,13 @@ void showRequest(runtime::Console& screen, std::string_view fromName, const Text
   screen.printLine({"From : ", fromName, "   To: ", toPrefix});
 }
 
-void deleteProcessedRequest(runtime::Run& run, const Text& messagePath) {
+void deleteProcessedRequest(runtime::Run& run, const ScanRun& scan, const Text& messageFileName) {
   markStep(run, Step::entryDeleteProcessed);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine("This message has already been processed !!");
   run.channels.killChannelFile(kMessageChannel);
   run.screen.setColour(colour::lightRed, colour::black);
-  run.screen.printLine({"Killing ", messagePath});
+  run.screen.printLine({"Killing ", scan.MessageDirectory, "\\", messageFileName});
   run.screen.setColour(colour::yellow, colour::black);
 }
 
@@ -78,10 +78,9 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
 void checkRequest(runtime::Run& run, ScanRun& scan, const Text& messageFileName) {
   // Listed again: this run marked it, and it stays as marked.
   if (scan.MarkedThisRun.contains(messageFileName)) return;
-  const Text& messagePath = scan.MessagePath;
-  runtime::joinTextsInto(scan.MessagePath, {scan.MessageDirectory, "\\", messageFileName});
   markStep(run, Step::entryCheckRequest);
-  run.channels.openRandom(messagePath, kMessageChannel, formats::kHeaderRecordLength);
+  run.channels.openRandomInFolder(scan.MessageFolder, messageFileName, kMessageChannel,
+                                  formats::kHeaderRecordLength);
   formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
   run.channels.getRecord(kMessageChannel, 1);
 
@@ -93,7 +92,7 @@ void checkRequest(runtime::Run& run, ScanRun& scan, const Text& messageFileName)
   showRequest(run.screen, run.channels.fieldBytesOf(header.FromName),
               formats::addresseePrefix(toName));
   if (formats::carriesProcessedMarker(run.channels.fieldBytesOf(header.AttributeLow))) {
-    deleteProcessedRequest(run, messagePath);
+    deleteProcessedRequest(run, scan, messageFileName);
   } else {
     markNewRequest(run, scan, header, messageFileName);
   }

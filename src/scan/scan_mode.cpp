@@ -76,6 +76,7 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   scan.MessageDirectory = common::readMessageDirectory(run);
   markStep(run, Step::scanLockFolder);
   scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
+  scan.MessageFolder = runtime::joinTexts({scan.MessageDirectory, "\\"});
   runtime::lockFolderOf(run, scan.ProcessedListPath);
   markStep(run, Step::scanClearScreen);
   run.screen.clearScreen();

@@ -19,13 +19,15 @@ struct ScanRun {
   float UpdatedCount = 0;
   // The message file names whose marker this run has written.
   MarkedMessages MarkedThisRun;
+  // Whether the first entry has armed the scan recovery.
+  bool RecoveryArmed = false;
 
   // Buffers that the per-message work reuses, so that a scan allocates
   // nothing per message once they have grown. A listing line is read into
   // SpareLine and swapped into its entry; an entry that becomes a message
   // file name hands the line's buffer back for the next line.
   runtime::Text SpareLine;
-  runtime::Text MessagePath;  // message directory + "\" + message file name
+  runtime::Text MessageFolder;  // message directory + "\", set once the folder is known
   runtime::Text
       ProcessedListPath;  // message directory + "\marked.dat", set once the folder is known
 

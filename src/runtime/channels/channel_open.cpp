@@ -135,6 +135,12 @@ DosPath& Channels::checkedName(const Text& fileName) {
   return name_;
 }
 
+DosPath& Channels::checkedNameInFolder(std::string_view folder, std::string_view name) {
+  names_.canonicalPathInFolder(folder, name, name_);
+  if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
+  return name_;
+}
+
 void Channels::openInput(const Text& fileName, int channel) {
   DosPath& path = checkedName(fileName);
   Channel& slot = requireClosedChannel(channel);
@@ -146,7 +152,15 @@ void Channels::openInput(const Text& fileName, int channel) {
 }
 
 void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
-  DosPath& path = checkedName(fileName);
+  openRandomAt(checkedName(fileName), channel, recordLength);
+}
+
+void Channels::openRandomInFolder(std::string_view folder, std::string_view name, int channel,
+                                  int recordLength) {
+  openRandomAt(checkedNameInFolder(folder, name), channel, recordLength);
+}
+
+void Channels::openRandomAt(DosPath& path, int channel, int recordLength) {
   Channel& slot = requireClosedChannel(channel);
   if (recordLength <= 0 || recordLength > kMaxRecordLength)
     raiseFailure(FailureCode::illegalFunctionCall);

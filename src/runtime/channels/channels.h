@@ -71,6 +71,10 @@ class Channels {
   // Opens a file for record access, creating it empty when it is missing. A
   // file that may not be written is opened for reading only.
   void openRandom(const Text& fileName, int channel, int recordLength);
+  // As openRandom() of `folder` and `name` joined (DosNames::canonicalPathInFolder):
+  // the way to open one folder's files one after the other.
+  void openRandomInFolder(std::string_view folder, std::string_view name, int channel,
+                          int recordLength);
 
   // Opens a file for line append, creating it when it is missing; writing
   // starts at the first 1Ah in its last 128 bytes, or at its end.
@@ -170,6 +174,8 @@ class Channels {
   int peekByte(Channel& channel);
   // The name rules and the wildcard refusal of a file to open, into name_.
   DosPath& checkedName(const Text& fileName);
+  DosPath& checkedNameInFolder(std::string_view folder, std::string_view name);
+  void openRandomAt(DosPath& path, int channel, int recordLength);
   void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
 
   // Closes the channel's handle and resets the channel, which keeps its

@@ -18,6 +18,15 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+// A loop rather than std::none_of(), which calls isSeparator() through a
+// pointer for every byte.
+bool holdsSeparator(std::string_view name) {
+  for (char c : name) {
+    if (isSeparator(c)) return true;
+  }
+  return false;
+}
+
 bool isForbidden(char c) {
   return kForbiddenCharacters.contains(c);
 }
@@ -186,6 +195,21 @@ FailureCode DosNames::checkInto(std::string_view name, DosPath& path) {
   applyLengthRule(result);
   path = std::move(result.path);
   return result.refusal;
+}
+
+// A name that is no plain component ("..", one holding a separator) changes
+// what the folder part means, so it takes the rules of the whole name.
+void DosNames::canonicalPathInFolder(std::string_view folder, std::string_view name,
+                                     DosPath& path) {
+  bool plain = !name.empty() && name != "." && name != ".." && !holdsSeparator(name);
+  if (!plain || folder.empty() || !isSeparator(folder.back())) {
+    Text joined(folder);
+    joined += name;
+    canonicalPath(joined, path);
+    return;
+  }
+  FailureCode refusal = checkInFolder(folder, name, path);
+  if (refusal != FailureCode::none) raiseFailure(refusal);
 }
 
 DosPathResult DosNames::check(std::string_view name) {

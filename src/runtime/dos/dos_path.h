@@ -67,6 +67,13 @@ class DosNames {
   // and costs no heap allocation.
   void canonicalPath(std::string_view name, DosPath& path);
 
+  // As canonicalPath() of `folder` and `name` joined, where `folder` is a
+  // folder's name that ends in a separator ("C:\FIDO\NETMAIL\", "netmail\")
+  // and `name` a file's name in it: the folder's rules are applied once for as
+  // long as the folder stays the same, so that naming its files one after the
+  // other costs the rules of their own names alone.
+  void canonicalPathInFolder(std::string_view folder, std::string_view name, DosPath& path);
+
   // The name rules without raising: `refusal` holds the code canonicalPath()
   // would raise, none when the name passes (the path is then of no use).
   DosPathResult check(std::string_view name);
