@@ -267,6 +267,50 @@ TEST_F(DosPathTest, NameInAFolderThatIsNoPlainSplit) {
   }
 }
 
+// A message's name from the listing is not judged again, but the folder's
+// rules and the length rule still hold.
+TEST_F(DosPathTest, PlainNameInAFolder) {
+  struct Plain {
+    std::string folder;
+    std::string name;
+    FailureCode refusal;
+    std::string canonical;
+    std::vector<Text> components;
+  };
+  const std::string folder124 = "\\" + std::string(124, 'a') + "\\";
+  const Plain cases[] = {
+      {"C:\\fido\\net\\",
+       "12.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\12.MSG",
+       {"fido", "net", "12.msg"}},
+      {"\\fido\\NET\\",
+       "7.msg",
+       FailureCode::none,
+       "C:\\FIDO\\NET\\7.MSG",
+       {"fido", "NET", "7.msg"}},
+      {"C:\\", "1.msg", FailureCode::none, "C:\\1.MSG", {"1.msg"}},
+      {folder124,
+       "b",
+       FailureCode::none,
+       "C:\\" + upperCase(std::string(124, 'a')) + "\\B",
+       {std::string(124, 'a'), "b"}},
+      {folder124, "bc", FailureCode::badFileName, "", {}},
+      {"\\a|b\\", "1.msg", FailureCode::badFileName, "", {}},
+      {"\\..\\", "1.msg", FailureCode::badFileName, "", {}},
+  };
+  DosPath path;
+  for (const Plain& c : cases) {
+    SCOPED_TRACE(c.folder + " + " + c.name);
+    EXPECT_EQ(failureOf([&] { names().canonicalPathOfPlainName(c.folder, c.name, path); }),
+              c.refusal);
+    if (c.refusal != FailureCode::none) continue;
+    EXPECT_EQ(path.canonical, c.canonical);
+    EXPECT_EQ(path.components, c.components);
+    EXPECT_FALSE(path.hasWildcards);
+  }
+}
+
 TEST_F(DosPathTest, CanonicalFolder) {
   EXPECT_EQ(canonicalFolder(names().canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
   EXPECT_EQ(canonicalFolder(names().canonicalPath("\\x")), "C:\\");

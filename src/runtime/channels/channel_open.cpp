@@ -136,7 +136,7 @@ DosPath& Channels::checkedName(const Text& fileName) {
 }
 
 DosPath& Channels::checkedNameInFolder(std::string_view folder, std::string_view name) {
-  names_.canonicalPathInFolder(folder, name, name_);
+  names_.canonicalPathOfPlainName(folder, name, name_);
   if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
   return name_;
 }

@@ -71,8 +71,9 @@ class Channels {
   // Opens a file for record access, creating it empty when it is missing. A
   // file that may not be written is opened for reading only.
   void openRandom(const Text& fileName, int channel, int recordLength);
-  // As openRandom() of `folder` and `name` joined (DosNames::canonicalPathInFolder):
-  // the way to open one folder's files one after the other.
+  // As openRandom() of `folder` and `name` joined, for a plain name that the
+  // rules take as it stands (DosNames::canonicalPathOfPlainName()): the way
+  // to open one folder's messages one after the other.
   void openRandomInFolder(std::string_view folder, std::string_view name, int channel,
                           int recordLength);
 

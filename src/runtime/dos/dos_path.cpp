@@ -167,14 +167,16 @@ const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderTe
 // `path` holds already, so that their buffers serve again; when `path` held
 // a name of the same folder before, they are only compared.
 FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_view last,
-                                    DosPath& path) {
+                                    DosPath& path, LastName lastName) {
   const AppliedFolder& folder = appliedFolder(folderText);
   if (folder.applied.refusal != FailureCode::none) return folder.applied.refusal;
   const DosPath& applied = folder.applied.path;
   path.drive = applied.drive;
   path.hasWildcards = applied.hasWildcards;
-  FailureCode refusal = judgeName(last, path.hasWildcards);
-  if (refusal != FailureCode::none) return refusal;
+  if (lastName == LastName::judged) {
+    FailureCode refusal = judgeName(last, path.hasWildcards);
+    if (refusal != FailureCode::none) return refusal;
+  }
   std::size_t count = applied.components.size();
   path.components.resize(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -209,6 +211,16 @@ void DosNames::canonicalPathInFolder(std::string_view folder, std::string_view n
     return;
   }
   FailureCode refusal = checkInFolder(folder, name, path);
+  if (refusal != FailureCode::none) raiseFailure(refusal);
+}
+
+void DosNames::canonicalPathOfPlainName(std::string_view folder, std::string_view plainName,
+                                        DosPath& path) {
+  if (folder.empty() || !isSeparator(folder.back())) {
+    canonicalPathInFolder(folder, plainName, path);
+    return;
+  }
+  FailureCode refusal = checkInFolder(folder, plainName, path, LastName::plain);
   if (refusal != FailureCode::none) raiseFailure(refusal);
 }
 

@@ -74,6 +74,11 @@ class DosNames {
   // other costs the rules of their own names alone.
   void canonicalPathInFolder(std::string_view folder, std::string_view name, DosPath& path);
 
+  // As canonicalPathInFolder() for a name known to pass the rules as it
+  // stands: a plain name of letters, digits and one "." ("12.msg", which the
+  // listing filter gives), so that only the folder and the length are judged.
+  void canonicalPathOfPlainName(std::string_view folder, std::string_view plainName, DosPath& path);
+
   // The name rules without raising: `refusal` holds the code canonicalPath()
   // would raise, none when the name passes (the path is then of no use).
   DosPathResult check(std::string_view name);
@@ -93,7 +98,9 @@ class DosNames {
   };
   const AppliedFolder& appliedFolder(std::string_view folderText);
   FailureCode checkInto(std::string_view name, DosPath& path);
-  FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path);
+  enum class LastName { judged, plain };
+  FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path,
+                            LastName lastName = LastName::judged);
   DosPathResult applyName(std::string_view name) const;
 
   std::vector<Text> workingDirectory_;  // its components; empty: unknown
