@@ -378,7 +378,7 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
 HostStatus PosixHostFiles::close(int handle) {
   OpenFile& file = openFile(handle);
   if (file.open && file.keptAfterClose) {
-    if (!closedFile_) closedFile_.emplace();
+    if (!closedFile_) closedFile_ = ClosedFile{};
     closedFile_->hostName = file.hostName;
     closedFile_->mode = file.mode;
     closedFile_->size = file.size;
