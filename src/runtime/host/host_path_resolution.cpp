@@ -122,19 +122,26 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
 
 HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
                                   NamePart part, const HostProbe& probe) {
-  auto failed = [part](int errnoValue) -> HostName {
+  HostName found;
+  HostStatus status = lookUpInto(folder, component, part, probe, found.name);
+  if (status.error != DosError::none) return {status.error, {}, status.hostErrno};
+  return found;
+}
+
+HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_view component,
+                                        NamePart part, const HostProbe& probe, Text& name) {
+  auto failed = [part](int errnoValue) -> HostStatus {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
-        {},
         errnoValue};
   };
-  Text name;
   auto tried = [&](std::string_view spelling) {
     name.assign(spelling);
     if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
     return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
   };
   int probed = tried(component);
+  if (probed == 0) return {};
   Text upper;
   if (probed == ENOENT) {
     upper = upperCase(component);
@@ -151,7 +158,7 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
     if (probed == ENOENT) index_.build(folder.hostPath);
   }
   if (probed != 0) return failed(probed);
-  return {DosError::none, std::move(name)};
+  return {};
 }
 
 // The first entry in byte order whose upper-cased name is `upper`, once the

@@ -24,13 +24,15 @@
 
 #include <fcntl.h>
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/errno_to_dos_error.h"
 #include "runtime/host/folder_index.h"
+#include "runtime/host/host_files.h"
 
 namespace kordu::runtime {
 
@@ -56,7 +58,36 @@ struct HostName {
 // calls take them. Returns 0 when it stands for the entry sought (keeping
 // whatever it opened), else the errno. Only ENOENT makes the lookup try the
 // next spelling.
-using HostProbe = std::function<int(int atFolder, const char* name)>;
+//
+// It refers to the caller's callable, which must outlive the lookup (a lambda
+// handed to the lookup's call does): every message a scan opens is probed,
+// and a call through two pointers costs less than std::function's making
+// and calling.
+class HostProbe {
+ public:
+  template <typename Probe>
+  requires(!std::is_function_v<std::remove_reference_t<Probe>> &&
+           !std::is_same_v<std::remove_cvref_t<Probe>, HostProbe> &&
+           std::is_invocable_r_v<int, Probe&, int, const char*>)
+      HostProbe(Probe&& probe)  // NOLINT(google-explicit-constructor): a lambda stands in its place
+      : probe_(static_cast<const void*>(std::addressof(probe))),
+        call_([](const void* probe, int atFolder, const char* name) -> int {
+          auto& callable = *static_cast<std::remove_reference_t<Probe>*>(const_cast<void*>(probe));
+          return callable(atFolder, name);
+        }) {}
+  HostProbe(int (*probe)(int atFolder, const char* name))
+      : probe_(reinterpret_cast<const void*>(probe)),
+        call_([](const void* probe, int atFolder, const char* name) -> int {
+          return reinterpret_cast<int (*)(int, const char*)>(const_cast<void*>(probe))(atFolder,
+                                                                                       name);
+        }) {}
+
+  int operator()(int atFolder, const char* name) const { return call_(probe_, atFolder, name); }
+
+ private:
+  const void* probe_;
+  int (*call_)(const void* probe, int atFolder, const char* name);
+};
 
 class HostPathResolver {
  public:
@@ -71,6 +102,11 @@ class HostPathResolver {
   // caller joins to the folder's path only when it needs the whole path.
   HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
                   const HostProbe& probe);
+  // As lookUp(), the host name into `name`, whose buffer is reused: the
+  // name of every message a scan opens goes straight where the caller keeps
+  // it. `name` holds the last spelling tried when the lookup fails.
+  HostStatus lookUpInto(const HostLookup& folder, std::string_view component, NamePart part,
+                        const HostProbe& probe, Text& name);
 
   // The program created or deleted `hostName` in the folder of `path`.
   void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);

@@ -107,11 +107,12 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
     found.error = dosErrorOf(found.hostErrno);
     return found;
   }
-  HostName entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent, probe);
+  HostStatus entry = resolver_.lookUpInto(folder, path.components.back(), NamePart::lastComponent,
+                                          probe, found.hostName);
   found.folder = folder.hostPath;
   found.error = entry.error;
-  found.hostName = std::move(entry.name);
   found.hostErrno = entry.hostErrno;
+  if (entry.error != DosError::none) found.hostName.clear();
   return found;
 }
 
@@ -123,9 +124,8 @@ PosixHostFiles::Found PosixHostFiles::lookUpItself(const DosPath& path, struct s
 }
 
 // The lookup judges a refused opening by openErrno(); the errno reported is
-// the system's own (ELOOP for a link), that of the last spelling tried. The
-// probe captures one reference, which std::function keeps in place: every
-// message a scan opens comes this way, without a heap allocation.
+// the system's own (ELOOP for a link), that of the last spelling tried.
+// Every message a scan opens comes this way, without a heap allocation.
 PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, int& handle) {
   struct Attempt {
     int flags;
@@ -348,10 +348,8 @@ DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
   return DosError::none;
 }
 
-PosixHostFiles::OpenFile& PosixHostFiles::openFile(int handle) {
-  auto index = static_cast<std::size_t>(handle);
-  if (index >= openFiles_.size()) openFiles_.resize(index + 1);
-  return openFiles_[index];
+void PosixHostFiles::growOpenFiles(std::size_t index) {
+  openFiles_.resize(index + 1);
 }
 
 HostSize PosixHostFiles::size(int handle) {

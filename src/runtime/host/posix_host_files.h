@@ -127,7 +127,14 @@ class PosixHostFiles : public HostFiles {
   DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
                              const std::string& hostName, const struct stat& facts);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
-  OpenFile& openFile(int handle);
+  // Every transfer of a message asks for its handle's record: the table is
+  // grown out of line, only for a handle it has not seen yet.
+  OpenFile& openFile(int handle) {
+    auto index = static_cast<std::size_t>(handle);
+    if (index >= openFiles_.size()) growOpenFiles(index);
+    return openFiles_[index];
+  }
+  void growOpenFiles(std::size_t index);
   std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
