@@ -80,11 +80,14 @@ Text upperCase(std::string_view text) {
   return result;
 }
 
+// Appended, then changed in place: a resize would fill the room first, and
+// std::transform calls upperCaseByte() through a pointer for every byte.
 void appendUpperCase(Text& into, std::string_view text) {
   std::size_t start = into.size();
-  into.resize(start + text.size());
-  std::transform(text.begin(), text.end(), into.begin() + static_cast<std::ptrdiff_t>(start),
-                 upperCaseByte);
+  into.append(text);
+  char* const end = into.data() + into.size();
+  for (char* c = into.data() + start; c != end; ++c)
+    *c = upperCaseByte(*c);
 }
 
 Text joinText(std::string_view first, std::string_view second) {
