@@ -6,31 +6,6 @@
 #include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
-namespace {
-
-bool isChannelNumber(int number) {
-  return number >= 1 && number <= kLastChannel;
-}
-
-}  // namespace
-
-Channel* Channels::openChannel(int number) {
-  if (!isChannelNumber(number) || !table_[number].open) return nullptr;
-  return &table_[number];
-}
-
-Channel& Channels::requireOpenChannel(int number) {
-  Channel* channel = openChannel(number);
-  if (channel == nullptr) raiseFailure(FailureCode::badFileNameOrNumber);
-  return *channel;
-}
-
-Channel& Channels::requireClosedChannel(int number) {
-  if (!isChannelNumber(number)) raiseFailure(FailureCode::badFileNameOrNumber);
-  if (table_[number].open) raiseFailure(FailureCode::fileAlreadyOpen);
-  return table_[number];
-}
-
 bool Channels::isOpenOnAnyChannel(const Text& canonical) const {
   return isOpenOnAnotherChannel(canonical, 0);
 }

@@ -163,10 +163,24 @@ class Channels {
   DosNames& names() { return names_; }
 
  private:
-  Channel* openChannel(int number);
-  Channel& requireOpenChannel(int number);
+  // The table's look-ups stand here, inline: every message's opening,
+  // reading and closing asks them several times.
+  static bool isChannelNumber(int number) { return number >= 1 && number <= kLastChannel; }
+  Channel* openChannel(int number) {
+    if (!isChannelNumber(number) || !table_[number].open) return nullptr;
+    return &table_[number];
+  }
+  Channel& requireOpenChannel(int number) {
+    Channel* channel = openChannel(number);
+    if (channel == nullptr) raiseFailure(FailureCode::badFileNameOrNumber);
+    return *channel;
+  }
   bool isOpenOnAnotherChannel(const Text& canonical, int except) const;
-  Channel& requireClosedChannel(int number);
+  Channel& requireClosedChannel(int number) {
+    if (!isChannelNumber(number)) raiseFailure(FailureCode::badFileNameOrNumber);
+    if (table_[number].open) raiseFailure(FailureCode::fileAlreadyOpen);
+    return table_[number];
+  }
   Channel& lineInputChannel(int number);
   Channel& recordChannelForField(int number);
   void checkFieldRoom(int number, int length);

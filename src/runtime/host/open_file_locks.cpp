@@ -86,12 +86,14 @@ bool OpenFileLocks::holdsWriteLock(int handle) const {
 
 // A handle whose identity was never asked for shares its file with no
 // handle that waits for a lock: that one would have asked.
+// The handle closed is most often the one opened last: the search starts at
+// the end, where erasing moves nothing.
 void OpenFileLocks::release(int handle) {
-  auto closing = std::find_if(held_.begin(), held_.end(),
+  auto closing = std::find_if(held_.rbegin(), held_.rend(),
                               [&](const Held& held) { return held.handle == handle; });
-  if (closing == held_.end()) return;
+  if (closing == held_.rend()) return;
   Held gone = *closing;
-  held_.erase(closing);
+  held_.erase(std::next(closing).base());
   if (!gone.locked || !gone.identityKnown) return;
   for (Held& other : held_) {
     if (!other.locked && other.identityKnown && sameFile(other, gone)) {
