@@ -75,7 +75,11 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
   if (count == 0) return {DosError::none, "/"};
   std::string_view key = folderKey(path);
-  if (recent_ != folders_.end() && recent_->first == key) return lookedUp(recent_->second);
+  if (recent_ != folders_.end() && recent_->first == key) {
+    const KnownFolder& recent = recent_->second;
+    if (recent.handle >= 0) return {DosError::none, recent.hostPath, recent.handle};
+    return lookedUp(recent_->second);
+  }
   if (auto known = folders_.find(key); known != folders_.end()) {
     recent_ = known;
     return lookedUp(known->second);
