@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "runtime/dos/dos_name_order.h"
@@ -10,14 +11,26 @@
 namespace kordu::runtime {
 namespace {
 
+constexpr unsigned char kLower = 1;
+constexpr unsigned char kUpper = 2;
+
+// The case of every byte, looked up: building the index asks about every
+// name of a folder of 100,000 messages, and a table spares two range tests
+// per byte.
+constexpr std::array<unsigned char, 256> kCaseOfByte = [] {
+  std::array<unsigned char, 256> cases{};
+  for (int c = 'a'; c <= 'z'; ++c)
+    cases[static_cast<std::size_t>(c)] = kLower;
+  for (int c = 'A'; c <= 'Z'; ++c)
+    cases[static_cast<std::size_t>(c)] = kUpper;
+  return cases;
+}();
+
 bool isMixedCase(std::string_view name) {
-  bool lower = false;
-  bool upper = false;
-  for (char c : name) {
-    lower = lower || (c >= 'a' && c <= 'z');
-    upper = upper || (c >= 'A' && c <= 'Z');
-  }
-  return lower && upper;
+  unsigned char cases = 0;
+  for (char c : name)
+    cases |= kCaseOfByte[static_cast<unsigned char>(c)];
+  return cases == (kLower | kUpper);
 }
 
 }  // namespace
@@ -39,6 +52,15 @@ void FolderIndex::begin() {
 
 void FolderIndex::note(std::string_view hostName) {
   if (isMixedCase(hostName)) append(hostName);
+}
+
+void FolderIndex::note(const char* hostName) {
+  unsigned char cases = 0;
+  const char* end = hostName;
+  for (; *end != '\0'; ++end)
+    cases |= kCaseOfByte[static_cast<unsigned char>(*end)];
+  if (cases == (kLower | kUpper))
+    append(std::string_view(hostName, static_cast<std::size_t>(end - hostName)));
 }
 
 // The folder is set last: until then the index serves no lookup.

@@ -33,6 +33,9 @@ class FolderIndex {
   // spares a lookup after it the second reading that build() would make.
   void begin();
   void note(std::string_view hostName);
+  // As note(), for a directory entry's NUL-terminated name: its length is
+  // learned in the same pass that judges its case.
+  void note(const char* hostName);
   void end(std::string_view hostFolder);
 
   // The folder the index holds, empty when it holds none.
