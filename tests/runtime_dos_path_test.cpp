@@ -311,6 +311,37 @@ TEST_F(DosPathTest, PlainNameInAFolder) {
   }
 }
 
+// A path handed back with the mark of its folder keeps its folder's
+// components only while the rules keep that folder: a mark of a folder
+// applied earlier, or a path of another folder, gets the components anew.
+TEST_F(DosPathTest, PlainNameWithTheMarkOfItsFolder) {
+  DosNames& rules = names();
+  DosPath first;
+  DosPath second;
+  std::uint64_t fido = rules.canonicalPathOfPlainName("\\fido\\net\\", "1.msg", first);
+  EXPECT_NE(fido, 0u);
+  // Held: the components as they stand, the name and text anew.
+  EXPECT_EQ(rules.canonicalPathOfPlainName("\\fido\\net\\", "2.msg", first, fido), fido);
+  EXPECT_EQ(first.canonical, "C:\\FIDO\\NET\\2.MSG");
+  EXPECT_EQ(first.components, (std::vector<Text>{"fido", "net", "2.msg"}));
+  // Another folder's spelling of the same length: the mark of "\\fido\\net\\"
+  // no longer holds once "\\Mail\\box\\" is kept.
+  std::uint64_t mail = rules.canonicalPathOfPlainName("\\Mail\\box\\", "3.msg", second);
+  EXPECT_NE(mail, fido);
+  rules.canonicalPathOfPlainName("\\Mail\\box\\", "4.msg", first, fido);
+  EXPECT_EQ(first.canonical, "C:\\MAIL\\BOX\\4.MSG");
+  EXPECT_EQ(first.components, (std::vector<Text>{"Mail", "box", "4.msg"}));
+  // The same folder applied again after other ones gets a new mark.
+  DosPath shallow = rules.canonicalPath("\\x");
+  std::uint64_t fidoAgain = rules.canonicalPathOfPlainName("\\fido\\net\\", "5.msg", second, mail);
+  EXPECT_NE(fidoAgain, fido);
+  EXPECT_EQ(second.components, (std::vector<Text>{"fido", "net", "5.msg"}));
+  // A mark with a path that holds another number of components is no
+  // promise either.
+  rules.canonicalPathOfPlainName("\\fido\\net\\", "6.msg", shallow, fidoAgain);
+  EXPECT_EQ(shallow.components, (std::vector<Text>{"fido", "net", "6.msg"}));
+}
+
 TEST_F(DosPathTest, CanonicalFolder) {
   EXPECT_EQ(canonicalFolder(names().canonicalPath("\\fido\\netmail\\12.msg")), "C:\\FIDO\\NETMAIL");
   EXPECT_EQ(canonicalFolder(names().canonicalPath("\\x")), "C:\\");

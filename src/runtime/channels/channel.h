@@ -2,6 +2,7 @@
 // implement the channel operations share it (channels.h is their interface).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct Channel {
   // The name it was opened by: its canonical text refuses a second append
   // and the deletion of an open file; a record channel deletes by it.
   DosPath path;
+  // The name rules' mark of the folder whose components `path` holds, 0 for
+  // none known (DosNames::canonicalPathOfPlainName()); it goes with `path`.
+  std::uint64_t pathFolder = 0;
 
   // Line input (32 KiB) and line append (512 bytes) while open; only the
   // bytes up to `count` are ever set, so it is not cleared when made.

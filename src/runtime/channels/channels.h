@@ -217,6 +217,7 @@ class Channels {
   // The name being opened; the channel opened takes it over and leaves its
   // earlier name here, so that the buffers of both serve again.
   DosPath name_;
+  std::uint64_t nameFolder_ = 0;  // the mark of name_'s folder (Channel::pathFolder)
 };
 
 }  // namespace kordu::runtime

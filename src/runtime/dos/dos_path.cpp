@@ -159,6 +159,7 @@ const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderTe
     kept_.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
     if (path.components.empty()) kept_.canonicalPrefix.pop_back();
     kept_.text = Text(folderText);
+    ++keptMark_;
   }
   return kept_;
 }
@@ -167,7 +168,7 @@ const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderTe
 // `path` holds already, so that their buffers serve again; when `path` held
 // a name of the same folder before, they are only compared.
 FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_view last,
-                                    DosPath& path, LastName lastName) {
+                                    DosPath& path, LastName lastName, std::uint64_t heldFolder) {
   const AppliedFolder& folder = appliedFolder(folderText);
   if (folder.applied.refusal != FailureCode::none) return folder.applied.refusal;
   const DosPath& applied = folder.applied.path;
@@ -178,11 +179,16 @@ FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_vie
     if (refusal != FailureCode::none) return refusal;
   }
   std::size_t count = applied.components.size();
-  path.components.resize(count + 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (path.components[i] != applied.components[i]) path.components[i] = applied.components[i];
+  bool held = heldFolder == keptMark_ && path.components.size() == count + 1;
+  if (!held) {
+    path.components.resize(count + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (path.components[i] != applied.components[i]) path.components[i] = applied.components[i];
+    }
   }
-  path.components[count] = last;
+  // clear() and append() copy without the overlap checks of assign().
+  path.components[count].clear();
+  path.components[count].append(last);
   Text& canonical = path.canonical;
   canonical = folder.canonicalPrefix;
   canonical += '\\';
@@ -214,14 +220,16 @@ void DosNames::canonicalPathInFolder(std::string_view folder, std::string_view n
   if (refusal != FailureCode::none) raiseFailure(refusal);
 }
 
-void DosNames::canonicalPathOfPlainName(std::string_view folder, std::string_view plainName,
-                                        DosPath& path) {
+std::uint64_t DosNames::canonicalPathOfPlainName(std::string_view folder,
+                                                 std::string_view plainName, DosPath& path,
+                                                 std::uint64_t heldFolder) {
   if (folder.empty() || !isSeparator(folder.back())) {
     canonicalPathInFolder(folder, plainName, path);
-    return;
+    return 0;
   }
-  FailureCode refusal = checkInFolder(folder, plainName, path, LastName::plain);
+  FailureCode refusal = checkInFolder(folder, plainName, path, LastName::plain, heldFolder);
   if (refusal != FailureCode::none) raiseFailure(refusal);
+  return keptMark_;
 }
 
 DosPathResult DosNames::check(std::string_view name) {

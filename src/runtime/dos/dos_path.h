@@ -5,6 +5,7 @@
 // are: they are not shortened to the 8.3 form.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -77,7 +78,15 @@ class DosNames {
   // As canonicalPathInFolder() for a name known to pass the rules as it
   // stands: a plain name of letters, digits and one "." ("12.msg", which the
   // listing filter gives), so that only the folder and the length are judged.
-  void canonicalPathOfPlainName(std::string_view folder, std::string_view plainName, DosPath& path);
+  //
+  // Returns the mark of the folder whose components `path` then holds (0
+  // for none known). A caller that hands the mark back as `heldFolder` with
+  // the same `path`, untouched since, spares the comparison of the folder's
+  // components while the rules keep that folder: the owner of a few reused
+  // paths (the channel table) names one folder's files that way. A mark
+  // names one folder's text for the life of these rules and is never 0.
+  std::uint64_t canonicalPathOfPlainName(std::string_view folder, std::string_view plainName,
+                                         DosPath& path, std::uint64_t heldFolder = 0);
 
   // The name rules without raising: `refusal` holds the code canonicalPath()
   // would raise, none when the name passes (the path is then of no use).
@@ -100,12 +109,13 @@ class DosNames {
   FailureCode checkInto(std::string_view name, DosPath& path);
   enum class LastName { judged, plain };
   FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path,
-                            LastName lastName = LastName::judged);
+                            LastName lastName = LastName::judged, std::uint64_t heldFolder = 0);
   DosPathResult applyName(std::string_view name) const;
 
   std::vector<Text> workingDirectory_;  // its components; empty: unknown
   bool workingDirectoryKnown_ = false;
   AppliedFolder kept_;
+  std::uint64_t keptMark_ = 0;  // of kept_: a new one each time it is applied
 };
 
 // The canonical text of the folder that holds the last component:

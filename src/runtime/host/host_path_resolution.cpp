@@ -140,7 +140,8 @@ HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_vi
         errnoValue};
   };
   auto tried = [&](std::string_view spelling) {
-    name.assign(spelling);
+    name.clear();
+    name.append(spelling);
     if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
     return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
   };
