@@ -22,6 +22,36 @@ TEST_F(TextOperations, UpperCaseChangesOnlyAsciiLetters) {
   EXPECT_EQ(upperCase(thirtySix).size(), 36u);
 }
 
+// Appended text is upper-cased eight bytes at a time and the rest byte by
+// byte: the bytes next to the letters, and bytes with the high bit set
+// whose low seven bits are letters, stay as they are in every place of a
+// word, and the text appended to is left alone.
+TEST_F(TextOperations, AppendUpperCaseChangesOnlyTheAppendedLetters) {
+  struct Case {
+    std::string appended;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"12.msg", "12.MSG"},
+      {"`az{@AZ[", "`AZ{@AZ["},
+      {"\xE1\xFA\xC1\xDAmsg\x7F\x00", "\xE1\xFA\xC1\xDAMSG\x7F\x00"},
+      {std::string("a\0b\x80\xFFz\x60\x7B"
+                   "q",
+                   9),
+       std::string("A\0B\x80\xFFZ\x60\x7B"
+                   "Q",
+                   9)},
+      {"averylongname.message", "AVERYLONGNAME.MESSAGE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appended);
+    Text into = "c:\\fido\\";
+    appendUpperCase(into, c.appended);
+    EXPECT_EQ(into, "c:\\fido\\" + c.expected);
+  }
+}
+
 TEST_F(TextOperations, JoinTextIsLimitedTo32767Bytes) {
   std::string half(16384, 'a');
   EXPECT_EQ(joinText(half, std::string(16383, 'b')).size(), 32767u);

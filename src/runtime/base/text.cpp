@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/base/failure.h"
 
@@ -12,6 +14,20 @@ namespace {
 
 constexpr int kSignificantDigits = 7;
 constexpr int kPlainExponentLimit = 7;
+
+// upperCaseByte() for each of the eight bytes of `word`: a byte from a to z
+// loses its 20h bit. Each byte's low seven bits plus a bias reach 80h exactly
+// from 'a' on, and from past 'z' on, without a carry into the next byte;
+// a byte with its own 80h bit set is no letter.
+constexpr std::uint64_t upperCaseWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::uint64_t low = word & ~kHighBits;
+  std::uint64_t fromA = low + kOnes * (0x80 - 'a');
+  std::uint64_t pastZ = low + kOnes * (0x80 - 'z' - 1);
+  std::uint64_t isLower = fromA & ~pastZ & ~word & kHighBits;
+  return word ^ (isLower >> 2);
+}
 
 // The digits of `magnitude` rounded to 7 significant places, without trailing
 // zeros, and the power of ten of the last digit kept.
@@ -82,11 +98,19 @@ Text upperCase(std::string_view text) {
 
 // Appended, then changed in place: a resize would fill the room first, and
 // std::transform calls upperCaseByte() through a pointer for every byte.
+// Eight bytes at a time: every message's name is upper-cased for its path.
 void appendUpperCase(Text& into, std::string_view text) {
   std::size_t start = into.size();
   into.append(text);
+  char* c = into.data() + start;
   char* const end = into.data() + into.size();
-  for (char* c = into.data() + start; c != end; ++c)
+  for (; end - c >= 8; c += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, c, sizeof word);
+    word = upperCaseWord(word);
+    std::memcpy(c, &word, sizeof word);
+  }
+  for (; c != end; ++c)
     *c = upperCaseByte(*c);
 }
 
