@@ -45,12 +45,12 @@ struct Channel {
 
   // Back to a closed channel. The buffers keep their memory, so that opening
   // the channel again (a scan opens its message channel once per message)
-  // allocates nothing.
+  // allocates nothing; the path keeps its name too, which the rules then
+  // rework in place for the next name of its folder (`pathFolder`).
   void reset() {
     open = false;
     kind = ChannelKind::lineInput;
     handle = -1;
-    path.canonical.clear();
     count = 0;
     position = 0;
     dataAvailable = true;

@@ -190,8 +190,13 @@ FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_vie
   path.components[count].clear();
   path.components[count].append(last);
   Text& canonical = path.canonical;
-  canonical = folder.canonicalPrefix;
-  canonical += '\\';
+  const Text& prefix = folder.canonicalPrefix;
+  if (held && canonical.size() > prefix.size()) {
+    canonical.resize(prefix.size() + 1);
+  } else {
+    canonical = prefix;
+    canonical += '\\';
+  }
   appendUpperCase(canonical, last);
   return canonical.size() > kMaxCanonicalPathLength ? FailureCode::badFileName : FailureCode::none;
 }

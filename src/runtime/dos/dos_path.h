@@ -82,7 +82,8 @@ class DosNames {
   // Returns the mark of the folder whose components `path` then holds (0
   // for none known). A caller that hands the mark back as `heldFolder` with
   // the same `path`, untouched since, spares the comparison of the folder's
-  // components while the rules keep that folder: the owner of a few reused
+  // components and the copy of its part of the canonical text while the
+  // rules keep that folder: the owner of a few reused
   // paths (the channel table) names one folder's files that way. A mark
   // names one folder's text for the life of these rules and is never 0.
   std::uint64_t canonicalPathOfPlainName(std::string_view folder, std::string_view plainName,
