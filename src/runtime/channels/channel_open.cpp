@@ -107,7 +107,12 @@ void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, std::uint64_
                  PendingHandle& handle, int recordLength) {
   try {
     if (kind == ChannelKind::recordAccess) {
-      channel.record.assign(static_cast<std::size_t>(recordLength), '\0');
+      // A message channel opens again with the same length: only cleared.
+      auto length = static_cast<std::size_t>(recordLength);
+      if (channel.record.size() == length)
+        std::fill(channel.record.begin(), channel.record.end(), '\0');
+      else
+        channel.record.assign(length, '\0');
     } else {
       std::size_t size = kind == ChannelKind::lineInput ? kLineInputBufferSize : kLineBufferSize;
       if (channel.bufferSize < size) {

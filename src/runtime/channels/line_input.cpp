@@ -49,7 +49,9 @@ bool takeWholeLine(Channel& channel, Text& line) {
   // A buffer of 32 KiB holds no longer line whole; the rule stands should
   // the buffer grow.
   if (length > kMaxTextLength) return false;
-  line.assign(start, length);
+  // clear() and append() copy without the overlap checks of assign().
+  line.clear();
+  line.append(start, length);
   channel.position += length + (stop[1] == '\n' ? 2 : 1);
   return true;
 }

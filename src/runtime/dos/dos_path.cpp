@@ -152,16 +152,13 @@ DosPathResult DosNames::applyName(std::string_view name) const {
   return result;
 }
 
-const DosNames::AppliedFolder& DosNames::appliedFolder(std::string_view folderText) {
-  if (kept_.text != folderText || kept_.text.empty()) {
-    kept_.applied = applyName(folderText);
-    const DosPath& path = kept_.applied.path;
-    kept_.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
-    if (path.components.empty()) kept_.canonicalPrefix.pop_back();
-    kept_.text = Text(folderText);
-    ++keptMark_;
-  }
-  return kept_;
+void DosNames::applyFolder(std::string_view folderText) {
+  kept_.applied = applyName(folderText);
+  const DosPath& path = kept_.applied.path;
+  kept_.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
+  if (path.components.empty()) kept_.canonicalPrefix.pop_back();
+  kept_.text = Text(folderText);
+  ++keptMark_;
 }
 
 // The kept folder's components are assigned one by one into the strings that

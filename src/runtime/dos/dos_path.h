@@ -106,7 +106,12 @@ class DosNames {
     DosPathResult applied;
     Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
   };
-  const AppliedFolder& appliedFolder(std::string_view folderText);
+  // Inline: every message's name asks, and its folder is the kept one.
+  const AppliedFolder& appliedFolder(std::string_view folderText) {
+    if (kept_.text.empty() || kept_.text != folderText) applyFolder(folderText);
+    return kept_;
+  }
+  void applyFolder(std::string_view folderText);
   FailureCode checkInto(std::string_view name, DosPath& path);
   enum class LastName { judged, plain };
   FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path,

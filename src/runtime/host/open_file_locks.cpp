@@ -39,15 +39,14 @@ short lockInTheWay(int handle) {
 }
 
 bool OpenFileLocks::admit(int handle, Access access, const struct stat* facts) {
+  LockResult result = lockWholeFile(handle, access);
   Held held{handle,
             access,
-            false,
+            result == LockResult::locked,
             facts != nullptr,
             facts ? facts->st_dev : 0,
             facts ? facts->st_ino : 0};
-  LockResult result = lockWholeFile(handle, access);
   if (result == LockResult::conflict && !heldByUs(held)) return false;
-  held.locked = result == LockResult::locked;
   held_.push_back(held);
   return true;
 }

@@ -386,7 +386,7 @@ HostStatus PosixHostFiles::close(int handle) {
   file.keptAfterClose = false;
   if (handle == keptHandle_) keptHandle_ = -1;
   int closed = ::close(handle);
-  int closeErrno = errno;
+  int closeErrno = closed == 0 ? 0 : errno;
   locks_.release(handle);
   // After EINTR the handle is gone on Linux all the same.
   return closed == 0 || closeErrno == EINTR ? HostStatus{} : hostStatusOf(closeErrno);
