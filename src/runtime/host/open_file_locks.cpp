@@ -11,7 +11,7 @@ namespace {
 
 enum class LockResult { locked, conflict, unsupported };
 
-LockResult lockWholeFile(int handle, Access access) {
+inline LockResult lockWholeFile(int handle, Access access) {
   struct flock lock {};
   lock.l_type = access == Access::read ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;

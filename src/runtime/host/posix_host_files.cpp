@@ -192,7 +192,11 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
     file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
   }
   file.hostName = std::move(found.hostName);
-  keepEndOf(handle, file, found, judgeLater ? Access::read : access);
+  // A message's opening keeps nothing while no handle keeps an end: no call.
+  if (judgeLater && keptHandle_ < 0)
+    file.keptAfterClose = false;
+  else
+    keepEndOf(handle, file, found, judgeLater ? Access::read : access);
   return {DosError::none, handle};
 }
 
