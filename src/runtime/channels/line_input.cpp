@@ -121,6 +121,11 @@ bool Channels::atEnd(int number) {
   Channel& channel = requireOpenChannel(number);
   switch (channel.kind) {
     case ChannelKind::lineInput:
+      // A plain byte in the buffer is data, without peekByte()'s call: a
+      // scan asks before each listing line.
+      if (channel.dataAvailable && channel.position < channel.count &&
+          static_cast<unsigned char>(channel.buffer[channel.position]) != kEndOfText)
+        return false;
       return peekByte(channel) == kEndOfData;
     case ChannelKind::recordAccess:
       return channel.readShort;
