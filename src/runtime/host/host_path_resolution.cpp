@@ -33,17 +33,6 @@ Text prefixKey(const DosPath& path, std::size_t count) {
   return key;
 }
 
-// The key of the folder that holds the last component, "C:\\FIDO" for
-// C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
-// what prefixKey() builds for all components but the last. The canonical
-// text ends with "\\" and the last component upper-cased, so its length
-// tells where the key ends without a search of the text. Only for a path
-// with a last component: the root has no folder that holds it.
-std::string_view folderKey(const DosPath& path) {
-  std::string_view canonical = path.canonical;
-  return canonical.substr(0, canonical.size() - path.components.back().size() - 1);
-}
-
 Text lowerCase(std::string_view text) {
   Text result(text);
   for (char& c : result) {
@@ -70,7 +59,7 @@ HostPathResolver::~HostPathResolver() {
   drop(folders_.begin(), folders_.end());
 }
 
-HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
+HostLookup HostPathResolver::resolveFolderAfresh(const DosPath& path) {
   if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
   std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
   if (count == 0) return {DosError::none, "/"};
