@@ -87,7 +87,7 @@ bool OpenFileLocks::holdsWriteLock(int handle) const {
 // handle that waits for a lock: that one would have asked.
 // The handle closed is most often the one opened last: the search starts at
 // the end, where erasing moves nothing.
-void OpenFileLocks::release(int handle) {
+void OpenFileLocks::releaseHeld(int handle) {
   auto closing = std::find_if(held_.rbegin(), held_.rend(),
                               [&](const Held& held) { return held.handle == handle; });
   if (closing == held_.rend()) return;

@@ -50,8 +50,16 @@ class OpenFileLocks {
   bool holdsFile(const struct stat& facts);
 
   // Forgets `handle`, just closed; its lock passes to another handle of ours
-  // on the same file.
-  void release(int handle);
+  // on the same file. The handle opened last, whose identity was never
+  // asked for, as a message's is, is forgotten inline: no handle of ours
+  // waits for its lock (release()).
+  void release(int handle) {
+    if (!held_.empty() && held_.back().handle == handle && !held_.back().identityKnown) {
+      held_.pop_back();
+      return;
+    }
+    releaseHeld(handle);
+  }
 
  private:
   struct Held {
@@ -62,6 +70,7 @@ class OpenFileLocks {
     dev_t device;
     ino_t inode;
   };
+  void releaseHeld(int handle);
   bool knowIdentity(Held& held);
   bool heldByUs(Held& opening);
   std::vector<Held> held_;
