@@ -104,6 +104,7 @@ void FolderIndex::insert(std::string_view hostName) {
 }
 
 void FolderIndex::erase(std::string_view hostName) {
+  if (!isMixedCase(hostName)) return;  // never listed
   for (auto at = firstNotBefore(hostName); at != slots_.end(); ++at) {
     if (compareUpperCased(nameOf(*at), hostName) != 0) return;
     if (nameOf(*at) == hostName) {

@@ -213,9 +213,11 @@ void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view 
   drop(first, folders_.lower_bound(key));
 }
 
+// The folder asked for last stays remembered unless it goes: deleting a
+// file in it forgets no folder.
 void HostPathResolver::drop(KnownFolders::iterator first, KnownFolders::iterator last) {
-  recent_ = folders_.end();
   for (auto folder = first; folder != last; ++folder) {
+    if (folder == recent_) recent_ = folders_.end();
     if (folder->second.handle >= 0) ::close(folder->second.handle);
   }
   folders_.erase(first, last);
