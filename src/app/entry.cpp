@@ -5,7 +5,7 @@
 #include "common/failing_step.h"
 #include "runtime/base/command_tail.h"
 #include "runtime/base/standard_streams.h"
-#include "runtime/run/comspec_interpreter.h"
+#include "runtime/run/child_interpreter.h"
 #include "runtime/run/run.h"
 #include "runtime/screen/exit_guard.h"
 #include "scan/scan_mode.h"
@@ -26,7 +26,7 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   if (answerInfoRequest(tail)) return 0;
   runtime::armExitGuard();
   runtime::Console screen(runtime::consoleChoiceOfProcess());
-  runtime::ComspecInterpreter interpreter;
+  runtime::ChildInterpreter interpreter;
   return runMode(tail, host, screen, interpreter);
 }
 

@@ -1,5 +1,5 @@
 // What runs a command line for a run: the program starts the command
-// interpreter that COMSPEC names (comspec_interpreter.h); a test may run the
+// interpreter that COMSPEC names (child_interpreter.h); a test may run the
 // listing itself, on the run's own host layer.
 #pragma once
 

@@ -6,7 +6,7 @@
 
 namespace kordu::runtime {
 
-class ComspecInterpreter : public CommandInterpreter {
+class ChildInterpreter : public CommandInterpreter {
  public:
   // Started directly, never through a host shell, with the terminal handed
   // to it while it runs.

@@ -1,6 +1,6 @@
 // The interpreter is started directly, never through a host shell, and
 // waited for.
-#include "runtime/run/comspec_interpreter.h"
+#include "runtime/run/child_interpreter.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -118,7 +118,7 @@ FailureCode startFailure(int errnoValue) {
 
 }  // namespace
 
-FailureCode ComspecInterpreter::runToEnd(Run& run, const Text& commandText) {
+FailureCode ChildInterpreter::runToEnd(Run& run, const Text& commandText) {
   std::optional<std::string> interpreter = interpreterPath(run);
   if (!interpreter) return FailureCode::illegalFunctionCall;
   run.screen.beforeChildProcess();
