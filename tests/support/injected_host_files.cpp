@@ -24,23 +24,25 @@ const InjectedFault* InjectedHostFiles::faultForHandle(HostOperation operation, 
 }
 
 runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
-  if (const InjectedFault* fault = faultFor(HostOperation::open, path))
-    return {fault->error, -1, fault->hostErrno};
+  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
   return noted(path, real_.open(path, access));
 }
 
-// An opening for update meets the faults of an opening.
 runtime::HostOpen InjectedHostFiles::openForUpdate(const runtime::DosPath& path) {
-  if (const InjectedFault* fault = faultFor(HostOperation::open, path))
-    return {fault->error, -1, fault->hostErrno};
+  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
   return noted(path, real_.openForUpdate(path));
 }
 
-// So does an opening to delete.
 runtime::HostOpen InjectedHostFiles::openToDelete(const runtime::DosPath& path) {
-  if (const InjectedFault* fault = faultFor(HostOperation::open, path))
-    return {fault->error, -1, fault->hostErrno};
+  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
   return noted(path, real_.openToDelete(path));
+}
+
+// Every kind of opening meets the faults of an opening.
+std::optional<runtime::HostOpen> InjectedHostFiles::refusedOpening(const runtime::DosPath& path) {
+  const InjectedFault* fault = faultFor(HostOperation::open, path);
+  if (fault == nullptr) return std::nullopt;
+  return runtime::HostOpen{fault->error, -1, fault->hostErrno};
 }
 
 runtime::HostOpen InjectedHostFiles::noted(const runtime::DosPath& path, runtime::HostOpen opened) {

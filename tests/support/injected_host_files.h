@@ -77,6 +77,7 @@ class InjectedHostFiles : public runtime::HostFiles {
  private:
   const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path) const;
   const InjectedFault* faultForHandle(HostOperation operation, int handle) const;
+  std::optional<runtime::HostOpen> refusedOpening(const runtime::DosPath& path);
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
   void noteRemovalByName(const std::string& upperName);
   runtime::HostTransfer writeShort(int handle, std::span<const char> bytes,
