@@ -26,6 +26,7 @@ struct VariantRow {
 constexpr VariantRow kRows[] = {
     {Variant::korduScan, "kordu scan, redirected"},
     {Variant::fullScan, "full reference scan"},
+    {Variant::fullScanHoldingLocks, "  the same, locks held"},
     {Variant::minimalScan, "minimal reference scan"},
     {Variant::korduKill, "kordu KILL"},
     {Variant::fullKill, "full reference KILL"},
@@ -45,6 +46,7 @@ struct Comparison {
 std::optional<Comparison> comparisonFor(Variant variant) {
   switch (variant) {
     case Variant::fullScan:
+    case Variant::fullScanHoldingLocks:
     case Variant::minimalScan:
       return Comparison{Variant::korduScan, variant, "kordu /"};
     case Variant::fullKill:
@@ -146,6 +148,12 @@ void judgeRatios(const std::vector<SizeResults>& sizes) {
     std::snprintf(bound, sizeof bound, " (at most %.1f) at %d", limit, messages);
     if (auto factor = ratio(results, Variant::korduScan, Variant::fullScan)) {
       verdict(std::string("scan time / full reference") + bound, *factor, *factor <= limit, " x");
+    }
+    if (auto factor = ratio(results, Variant::korduScan, Variant::fullScanHoldingLocks)) {
+      std::printf(
+          "  %-62s %9.2f x  (figure)\n",
+          ("scan time / full reference holding locks at " + std::to_string(messages)).c_str(),
+          *factor);
     }
     if (auto factor = ratio(results, Variant::korduKill, Variant::fullKill)) {
       verdict(std::string("KILL time / full reference") + bound, *factor, *factor <= limit, " x");

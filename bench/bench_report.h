@@ -17,6 +17,7 @@ namespace kordu::bench {
 enum class Variant {
   korduScan,
   fullScan,
+  fullScanHoldingLocks,  // the full reference holding each opening's lock, as kordu does
   minimalScan,
   korduKill,
   fullKill,

@@ -191,7 +191,12 @@ bool Bench::runRound(SizeResults& results) {
       park(a, korduScanned) && prepareSlot(a, inbox_) &&
       record(results, Variant::fullScan, runRedirected(fullRun(a, "scan")),
              "full reference scan") &&
-      sameRun(korduScanned, a, "kordu scan against the full reference") && prepareSlot(c, inbox_) &&
+      sameRun(korduScanned, a, "kordu scan against the full reference") && prepareSlot(a, inbox_) &&
+      record(results, Variant::fullScanHoldingLocks,
+             runRedirected(fullRun(a, "scan-holding-locks")),
+             "full reference scan holding locks") &&
+      sameRun(korduScanned, a, "kordu scan against the full reference holding locks") &&
+      prepareSlot(c, inbox_) &&
       record(results, Variant::minimalScan, runRedirected(minimalRun(c, "scan")),
              "minimal reference scan") &&
       sameFiles(korduScanned, c, "kordu scan against the minimal reference") &&
@@ -225,6 +230,11 @@ bool Bench::runReferenceRound(SizeResults& results) {
             record(results, Variant::fullScan, runRedirected(fullRun(a, "scan")),
                    "full reference scan") &&
             sameFiles(a, c, "the full reference scan against the minimal one") &&
+            prepareSlot(a, inbox_) &&
+            record(results, Variant::fullScanHoldingLocks,
+                   runRedirected(fullRun(a, "scan-holding-locks")),
+                   "full reference scan holding locks") &&
+            sameFiles(a, c, "the full reference scan holding locks against the minimal one") &&
             prepareSlot(d, processed_) &&
             record(results, Variant::minimalKill, runRedirected(minimalRun(d, "kill")),
                    "minimal reference KILL") &&

@@ -1,5 +1,7 @@
 // kordu_reference_full: every step of kordu's scan ("scan") or clean-up ("kill") that
-// kordu's behaviour requires, each at its cheapest, as the benchmark's yardstick. Run
+// kordu's behaviour requires, each at its cheapest, as the benchmark's yardstick.
+// "scan-holding-locks" is the scan with the lock of each opening that kordu locks held
+// until its close, as kordu's host layer holds it, in place of the lock question. Run
 // in the folder that holds "kordu.cfg", with standard output redirected; it starts the
 // "kordu-command" that stands beside it, as kordu starts the one beside kordu.
 // Exit status 0 when done, 1 on a host failure, 2 for a bad command line, 3 for a run
@@ -9,7 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -36,15 +37,20 @@ std::string interpreterBesideThisProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || (std::strcmp(argv[1], "scan") != 0 && std::strcmp(argv[1], "kill") != 0)) {
-    std::fprintf(stderr, "usage: kordu_reference_full scan|kill   (in the folder of kordu.cfg)\n");
+  const std::string mode = argc == 2 ? argv[1] : "";
+  if (mode != "scan" && mode != "scan-holding-locks" && mode != "kill") {
+    std::fprintf(stderr,
+                 "usage: kordu_reference_full scan|scan-holding-locks|kill"
+                 "   (in the folder of kordu.cfg)\n");
     return 2;
   }
+  using kordu::bench::LockRule;
   try {
-    if (std::strcmp(argv[1], "scan") == 0) {
-      kordu::bench::fullReferenceScan(interpreterBesideThisProgram());
-    } else {
+    if (mode == "kill") {
       kordu::bench::fullReferenceCleanup();
+    } else {
+      kordu::bench::fullReferenceScan(interpreterBesideThisProgram(),
+                                      mode == "scan" ? LockRule::tested : LockRule::held);
     }
   } catch (const kordu::bench::UnsupportedInput& unsupported) {
     std::fprintf(stderr, "kordu_reference_full: %s\n", unsupported.what());

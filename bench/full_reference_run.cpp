@@ -19,11 +19,11 @@ bool isPlainComponentByte(char c) {
 
 // Both modes begin with the configuration: its first line is the message directory.
 // The read goes on only while the first line has not ended.
-std::string readMessageDirectory() {
+std::string readMessageDirectory(LockRule lockRule) {
   FileDescriptor fd(::open("kordu.cfg", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) throw UnsupportedInput("no readable kordu.cfg (kordu reports a failure)");
   // A configuration that another program locks is a sharing violation for kordu.
-  requireUnlocked(fd.get(), F_RDLCK, "kordu.cfg");
+  admitOpening(fd.get(), F_RDLCK, "kordu.cfg", lockRule);
   std::string data;
   for (;;) {
     std::size_t have = data.size();
@@ -45,8 +45,9 @@ std::string readMessageDirectory() {
 
 }  // namespace
 
-FullReferenceRun::FullReferenceRun()
-    : messageDirectory_(readMessageDirectory()),
+FullReferenceRun::FullReferenceRun(LockRule lockRule)
+    : lockRule_(lockRule),
+      messageDirectory_(readMessageDirectory(lockRule)),
       folder_(openDirectory(hostFolderOf(messageDirectory_))),
       spellings_(folder_.get()) {}
 

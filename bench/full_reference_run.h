@@ -31,15 +31,19 @@ class FullReferenceRun {
   // Reads "kordu.cfg" of the current directory (open, lock test, one read, close),
   // asks whether standard output is a terminal (one ioctl), installs the signal
   // guard and opens the message folder.
-  FullReferenceRun();
+  // The openings that kordu locks (kordu.cfg, the listing it reads, each message and
+  // "marked.dat") meet other programs' locks under `lockRule`.
+  explicit FullReferenceRun(LockRule lockRule = LockRule::tested);
 
   // The first line of "kordu.cfg", exactly as read.
   const std::string& messageDirectory() const { return messageDirectory_; }
+  LockRule lockRule() const { return lockRule_; }
   int folder() const { return folder_.get(); }
   FolderSpellings& spellings() { return spellings_; }
   RedirectedLines& lines() { return lines_; }
 
  private:
+  LockRule lockRule_;
   std::string messageDirectory_;
   RedirectedLines lines_;  // first the terminal question and the signal guard
   FileDescriptor folder_;

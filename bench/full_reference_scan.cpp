@@ -42,7 +42,8 @@ struct Message {
 
 class FullScan {
  public:
-  explicit FullScan(std::string interpreter) : interpreter_(std::move(interpreter)) {}
+  FullScan(std::string interpreter, LockRule lockRule)
+      : interpreter_(std::move(interpreter)), run_(lockRule) {}
 
   void run() {
     runListingCommand();
@@ -82,7 +83,7 @@ class FullScan {
   std::string readAndDeleteListing() {
     FoundFile listing = run_.spellings().open(kListingName, O_RDONLY | kMessageFlags);
     if (!listing.fd) throw UnsupportedInput("no listing written (kordu reports a failure)");
-    requireUnlocked(listing.fd.get(), F_RDLCK, listing.spelling);  // a sharing violation
+    admitOpening(listing.fd.get(), F_RDLCK, listing.spelling, run_.lockRule());
     std::string data = readAll(listing.fd.get());
     if (::unlinkat(run_.folder(), listing.spelling.c_str(), 0) != 0) {
       failSystem("unlink " + listing.spelling);
@@ -109,8 +110,8 @@ class FullScan {
   void checkRequest(const std::string& name) {
     Message message = openMessage(name);
     // A message that another program locks is a sharing violation.
-    requireUnlocked(message.file.fd.get(), message.readOnly ? F_RDLCK : F_WRLCK,
-                    message.file.spelling);
+    admitOpening(message.file.fd.get(), message.readOnly ? F_RDLCK : F_WRLCK, message.file.spelling,
+                 run_.lockRule());
     MessageHeader header = preadHeader(message.file.fd.get());
     if (!isRequest(header)) return;
     run_.lines().printLine(kBlankRow);
@@ -189,7 +190,7 @@ class FullScan {
   // when the list refuses the name (read-only or no regular file).
   bool appendToList(const std::string& name) {
     FileDescriptor list = openList();
-    requireUnlocked(list.get(), F_WRLCK, listSpelling_);  // a sharing violation
+    admitOpening(list.get(), F_WRLCK, listSpelling_, run_.lockRule());  // a sharing violation
     struct stat status {};
     if (::fstat(list.get(), &status) != 0) failSystem("fstat " + listSpelling_);
     if (isReadOnly(status) || !S_ISREG(status.st_mode)) return false;
@@ -242,8 +243,8 @@ class FullScan {
 
 }  // namespace
 
-void fullReferenceScan(const std::string& interpreter) {
-  FullScan(interpreter).run();
+void fullReferenceScan(const std::string& interpreter, LockRule lockRule) {
+  FullScan(interpreter, lockRule).run();
 }
 
 }  // namespace kordu::bench

@@ -17,10 +17,13 @@
 
 #include <string>
 
+#include "reference_files.h"
+
 namespace kordu::bench {
 
 // Throws UnsupportedInput for a run it does not model, std::system_error on an
 // unexpected host failure.
-void fullReferenceScan(const std::string& interpreter);
+// Under LockRule::held each opening that kordu locks holds its lock until its close.
+void fullReferenceScan(const std::string& interpreter, LockRule lockRule = LockRule::tested);
 
 }  // namespace kordu::bench

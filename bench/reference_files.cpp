@@ -102,6 +102,20 @@ void requireUnlocked(int fd, short lockType, const std::string& name) {
     throw UnsupportedInput("a lock that another program holds on " + name);
 }
 
+void admitOpening(int fd, short lockType, const std::string& name, LockRule rule) {
+  if (rule == LockRule::tested) {
+    requireUnlocked(fd, lockType, name);
+    return;
+  }
+  struct flock lock {};
+  lock.l_type = lockType;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return;
+  if (errno == EAGAIN || errno == EACCES)
+    throw UnsupportedInput("a lock that another program holds on " + name);
+  failSystem("lock " + name);
+}
+
 bool isReadOnly(const struct stat& status) {
   return (status.st_mode & 0222) == 0;
 }

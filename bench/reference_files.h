@@ -53,6 +53,17 @@ MessageHeader preadHeader(int fd);
 // program holds is not modelled: UnsupportedInput naming `name`.
 void requireUnlocked(int fd, short lockType, const std::string& name);
 
+// How an opening meets other programs' locks. `tested`: kordu's lock question
+// alone (requireUnlocked). `held`: the lock that kordu's host layer takes on a file
+// it opens and holds until the close (an open-file-description lock over the whole
+// file), which shows the opening to other programs as DOS's compatibility sharing
+// mode does; a conflict is a sharing violation there too.
+enum class LockRule { tested, held };
+
+// One opening's lock under `rule`: requireUnlocked(), or the lock taken with one
+// fcntl(F_OFD_SETLK) and kept until `fd` is closed.
+void admitOpening(int fd, short lockType, const std::string& name, LockRule rule);
+
 // kordu's read-only rule: no write permission bit at all, also for root.
 bool isReadOnly(const struct stat& status);
 

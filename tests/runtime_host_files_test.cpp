@@ -21,6 +21,7 @@
 namespace kordu::runtime {
 namespace {
 
+using testing::anotherProcessCanLock;
 using testing::fileNames;
 using testing::LockingChild;
 using testing::makeReadOnly;
@@ -344,21 +345,6 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
   HostOpen afterwards = files.open(path("locked.msg"), Access::readWrite);
   EXPECT_EQ(afterwards.error, DosError::none);
   files.close(afterwards.handle);
-}
-
-// Whether another process could take a write lock on the file now.
-bool anotherProcessCanLock(const std::filesystem::path& file) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    int handle = ::open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ::_exit(handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Openings for update learn which file they hold only when a lock

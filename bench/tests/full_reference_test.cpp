@@ -1,11 +1,13 @@
 // The full reference does what kordu does on the benchmark's kind of folder: the same
 // end state, and standard output byte for byte, for the scan and the clean-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "support/files.h"
+#include "support/locking_child.h"
 #include "support/message_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -73,7 +75,17 @@ class FullReference : public testing::TempDirTest {
   }
 };
 
-TEST_F(FullReference, ScanMarksListsAndDeletesRequestsAndPrintsKordusLines) {
+// The scan as the benchmark judges it ("scan") and with each opening's lock held
+// ("scan-holding-locks") must leave the same folder and print the same lines.
+class FullReferenceScan : public FullReference,
+                          public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(LockRules, FullReferenceScan,
+                         ::testing::Values("scan", "scan-holding-locks"), [](const auto& mode) {
+                           return std::string(mode.param) == "scan" ? "LockTested" : "LockHeld";
+                         });
+
+TEST_P(FullReferenceScan, MarksListsAndDeletesRequestsAndPrintsKordusLines) {
   std::string fresh =
       write("1.msg", messageBytes({.from = "Ruth Abebe", .to = "areafix", .attributeLow = 0x06}));
   write("2.MSG", kProcessed);
@@ -94,7 +106,7 @@ TEST_F(FullReference, ScanMarksListsAndDeletesRequestsAndPrintsKordusLines) {
   write("msg.txt", "File not found\r\n");
   write("marked.dat", "9.msg\r\n\x1A");
 
-  testing::ProgramResult result = run("scan");
+  testing::ProgramResult result = run(GetParam());
 
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output,
@@ -127,13 +139,27 @@ TEST_F(FullReference, ScanMarksListsAndDeletesRequestsAndPrintsKordusLines) {
   EXPECT_EQ(readFile(mail() / "marked.dat"), "9.msg\r\n1.msg\r\n4.msg\r\n6.msg\r\n");
 }
 
-TEST_F(FullReference, ScanCreatesTheListWhenThereIsNone) {
+TEST_P(FullReferenceScan, CreatesTheListWhenThereIsNone) {
   std::string fresh = write("12.msg", messageBytes({}));
-  testing::ProgramResult result = run("scan");
+  testing::ProgramResult result = run(GetParam());
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(readFile(mail() / "12.msg"), withMarker(fresh));
   EXPECT_EQ(readFile(mail() / "marked.dat"), "12.msg\r\n");
   EXPECT_EQ(fileNames(mail()), (Names{"12.msg", "marked.dat"}));
+}
+
+// Another program's lock on a message is a sharing violation for kordu, which the
+// full reference does not model, whether it asks for the lock or takes it.
+TEST_P(FullReferenceScan, RefusesAMessageThatAnotherProgramLocks) {
+  const short lockTypes[] = {F_RDLCK, F_WRLCK};
+  for (short lockType : lockTypes) {
+    SCOPED_TRACE(lockType == F_RDLCK ? "read lock" : "write lock");
+    std::string fresh = write("12.msg", messageBytes({}));
+    testing::LockingChild other(mail() / "12.msg", lockType);
+    ASSERT_TRUE(other.locked());
+    EXPECT_EQ(run(GetParam()).exitStatus, 3);
+    EXPECT_EQ(readFile(mail() / "12.msg"), fresh);
+  }
 }
 
 TEST_F(FullReference, CleanupDeletesProcessedRequestsInAnySpellingAndPassesOverTheRest) {

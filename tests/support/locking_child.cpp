@@ -39,4 +39,18 @@ LockingChild::~LockingChild() {
   if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
 }
 
+bool anotherProcessCanLock(const std::filesystem::path& file) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int handle = ::open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ::_exit(handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace kordu::testing

@@ -25,4 +25,8 @@ class LockingChild {
   bool locked_ = false;
 };
 
+// Whether another process could take a write lock (a classic fcntl lock) on
+// the file now, as another program of the mail system would.
+bool anotherProcessCanLock(const std::filesystem::path& file);
+
 }  // namespace kordu::testing
