@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
-
 #include "reference_files.h"
 #include "reference_rules.h"
 #include "support/files.h"
