@@ -129,7 +129,7 @@ ExitStatus writeListing(runtime::HostFiles& host, const ListingRequest& request,
                         const std::optional<Listing>& listing, ListingOutput& output) {
   if (listing) return writeEntries(host, *listing, output);
   if (request.refusal == FailureCode::deviceUnavailable) {
-    appendLine(output.pending(), "Invalid drive specification");
+    appendLine(output.pending(), "Invalid drive");
   } else {
     appendFileNotFound(output.pending());
   }

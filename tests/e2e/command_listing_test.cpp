@@ -181,7 +181,7 @@ TEST_F(CommandListing, NothingMatchingIsFileNotFound) {
       {"dir empty>netmail\\msg.txt", "File not found\r\n"},
       {"dir netmail\\a\"b>netmail\\msg.txt", "File not found\r\n"},
       {"dir D:\\netmail\\*.msg>netmail\\msg.txt", "File not found\r\n"},
-      {"dir D:*.msg>netmail\\msg.txt", "Invalid drive specification\r\n"},
+      {"dir D:*.msg>netmail\\msg.txt", "Invalid drive\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
