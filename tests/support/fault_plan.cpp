@@ -91,11 +91,6 @@ FaultPlan& FaultPlan::fillDisk(std::string_view fileName, int hostErrno,
   return *this;
 }
 
-FaultPlan& FaultPlan::add(const FaultPlan& other) {
-  faults_.insert(faults_.end(), other.faults_.begin(), other.faults_.end());
-  return *this;
-}
-
 const InjectedFault* FaultPlan::faultFor(HostOperation operation,
                                          std::string_view upperName) const {
   for (const InjectedFault& fault : faults_) {

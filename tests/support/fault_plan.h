@@ -66,8 +66,6 @@ class FaultPlan {
   // (0: none) and every write past them falls short.
   FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC,
                       std::optional<std::uint64_t> roomBytes = std::nullopt);
-  // Adds the faults of `other` after this plan's.
-  FaultPlan& add(const FaultPlan& other);
 
   // The first fault of `operation` on `upperName`, the upper-cased last
   // name component; nullptr when there is none.

@@ -11,7 +11,6 @@ namespace kordu::testing {
 
 runtime::FailureCode InProcessInterpreter::runToEnd(runtime::Run& run,
                                                     const runtime::Text& commandText) {
-  commands_.emplace_back(commandText);
   command::CommandLine command = command::parseCommandLine(commandText);
   if (command.kind != command::CommandKind::directory)
     throw std::logic_error("the run asked for a command other than dir: " + commandText);

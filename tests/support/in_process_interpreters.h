@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "runtime/run/command_interpreter.h"
 
@@ -16,12 +15,6 @@ namespace kordu::testing {
 class InProcessInterpreter : public runtime::CommandInterpreter {
  public:
   runtime::FailureCode runToEnd(runtime::Run& run, const runtime::Text& commandText) override;
-
-  // Every command text it was given, in order.
-  const std::vector<std::string>& commands() const { return commands_; }
-
- private:
-  std::vector<std::string> commands_;
 };
 
 // Writes the listing it was handed, byte for byte, into the file that the

@@ -126,8 +126,7 @@ DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handl
 }
 
 DosError InjectedHostFiles::removeNamed(const runtime::DosPath& path) {
-  noteRemovalByName(path.components.empty() ? std::string()
-                                            : runtime::upperCase(path.components.back()));
+  noteRemovalByName(lastNameOf(path));
   const InjectedFault* fault = faultFor(HostOperation::remove, path);
   return fault ? fault->error : real_.removeNamed(path);
 }

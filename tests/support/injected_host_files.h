@@ -26,8 +26,6 @@ class InjectedHostFiles : public runtime::HostFiles {
  public:
   explicit InjectedHostFiles(FaultPlan plan = {}) : plan_(std::move(plan)) {}
 
-  // Adds the faults of `more` from now on.
-  void inject(const FaultPlan& more) { plan_.add(more); }
   // Waits at most `patience` for a folder lock, whatever the program asks.
   void shortenFolderLockPatience(std::chrono::milliseconds patience) {
     folderLockPatience_ = patience;

@@ -40,17 +40,7 @@ LockingChild::~LockingChild() {
 }
 
 bool anotherProcessCanLock(const std::filesystem::path& file) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    int handle = ::open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    ::_exit(handle >= 0 && ::fcntl(handle, F_SETLK, &lock) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return LockingChild(file, F_WRLCK).locked();
 }
 
 }  // namespace kordu::testing
