@@ -27,23 +27,10 @@ class HostFault : public NetmailTest {
     addMessage("5.msg", {.from = "Five", .to = "Sysop"});
   }
 
-  // An interpreter of the test's own: a shell script in the run folder.
-  std::string script(const std::string& name, const std::string& body) const {
-    std::filesystem::path path = dir / name;
-    writeFile(path, "#!/bin/sh\n" + body);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    return path.string();
-  }
-
   // Runs kordu-command as the scan asks, then `then`.
   std::string listingThen(const std::string& then) const {
-    return script("lister", std::string("\"") + KORDU_COMMAND_BINARY + "\" \"$@\"\n" + then);
-  }
-
-  ProgramResult runWithComspec(const std::string& comspec, std::vector<std::string> tail = {}) {
-    return runProgram({.arguments = std::move(tail),
-                       .workingDirectory = dir.path(),
-                       .environment = {{"COMSPEC", comspec}}});
+    return interpreterScript("lister",
+                             std::string("\"") + KORDU_COMMAND_BINARY + "\" \"$@\"\n" + then);
   }
 
   ProgramResult runWithFaults(const std::string& faults, std::vector<std::string> tail = {}) {

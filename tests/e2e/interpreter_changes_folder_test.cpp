@@ -19,23 +19,16 @@ class InterpreterChangesFolder : public NetmailTest {
   // A stand-in interpreter: `before`, the real listing command, `after`,
   // each a shell command run in the message folder.
   std::string standIn(const std::string& before, const std::string& after) {
-    std::filesystem::path path = dir / "interpreter";
     const std::string inFolder = "(cd \"" + netmail().string() + "\" && ";
-    writeFile(path, "#!/bin/sh\n" + inFolder + before +
-                        ") || exit 9\n" KORDU_COMMAND_BINARY " \"$@\"\n" + inFolder + after +
-                        ")\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    return path.string();
+    return interpreterScript("interpreter", inFolder + before +
+                                                ") || exit 9\n" KORDU_COMMAND_BINARY " \"$@\"\n" +
+                                                inFolder + after + ")\n");
   }
 
   // The file's bytes, or a text saying that it is missing, which fails a
   // comparison rather than the rest of the table.
   std::string contentOf(const std::string& name) const {
     return exists(name) ? message(name) : "(missing)";
-  }
-
-  ProgramResult scanWith(const std::string& interpreter) {
-    return runProgram({.workingDirectory = dir.path(), .environment = {{"COMSPEC", interpreter}}});
   }
 };
 
@@ -50,7 +43,8 @@ TEST_F(InterpreterChangesFolder, AMessageStoredWhileListingIsMarkedInPlace) {
     const std::string request = messageBytes({.from = "Tosser"});
     writeFile(dir / "stored.msg", request);
 
-    ProgramResult result = scanWith(standIn("cp ../stored.msg " + std::string(spelling), "true"));
+    ProgramResult result =
+        runWithComspec(standIn("cp ../stored.msg " + std::string(spelling), "true"));
 
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(linesOf(result.output),
@@ -87,7 +81,7 @@ TEST_F(InterpreterChangesFolder, AMessageTakenAwayAfterListingIsLookedForAfresh)
     addMessage("8.Msg", {.from = "Eight"});
     const std::string request = message("8.Msg");
 
-    ProgramResult result = scanWith(standIn("true", test.after));
+    ProgramResult result = runWithComspec(standIn("true", test.after));
 
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(linesOf(result.output), test.shown);

@@ -19,15 +19,12 @@ class InterpreterEnvironment : public NetmailTest {
     before_ = snapshotOf(netmail());
   }
 
-  std::string script(const std::string& name, const std::string& body, bool executable = true) {
-    std::filesystem::path path = dir / name;
-    writeFile(path, "#!/bin/sh\n" + body);
-    if (executable) std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    return path.string();
-  }
-
-  ProgramResult scanWith(std::optional<std::string> comspec) {
-    return runProgram({.workingDirectory = dir.path(), .environment = {{"COMSPEC", comspec}}});
+  // A script that no one may run.
+  std::string notRunnable(const std::string& name, const std::string& body) const {
+    std::string path = interpreterScript(name, body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::remove);
+    return path;
   }
 
   // The report ends the run, and no message was touched.
@@ -41,7 +38,7 @@ class InterpreterEnvironment : public NetmailTest {
 };
 
 TEST_F(InterpreterEnvironment, WithoutComspecTheOwnInterpreterLists) {
-  ProgramResult result = scanWith(std::nullopt);
+  ProgramResult result = runWithComspec(std::nullopt);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(message("1.msg"), markedCopy(before_.at("1.msg")));
   EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
@@ -51,8 +48,8 @@ TEST_F(InterpreterEnvironment, WithoutComspecTheOwnInterpreterLists) {
 // that the rules refuse stand for a program that would list.
 TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
   const std::string lister = KORDU_COMMAND_BINARY " \"$@\"\n";
-  std::string anotherDrive = "D:" + script("lister", lister);
-  script("lister|x", lister);
+  std::string anotherDrive = "D:" + interpreterScript("lister", lister);
+  interpreterScript("lister|x", lister);
   struct Case {
     const char* what;
     std::string comspec;
@@ -61,14 +58,14 @@ TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
       {"empty", ""},
       {"a file that does not exist", (dir / "missing").string()},
       {"a folder", dir.path().string()},
-      {"a file that may not run", script("plain", "exit 0\n", false)},
+      {"a file that may not run", notRunnable("plain", "exit 0\n")},
       {"a refused name", (dir / "lister|x").string()},
       {"wildcards", (dir / "liste?").string()},
       {"on another drive", anotherDrive},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
-    ProgramResult result = scanWith(test.comspec);
+    ProgramResult result = runWithComspec(test.comspec);
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output,
               "\r\nIllegal function call in line No line number in module DERIR    at address "
@@ -84,13 +81,14 @@ TEST_F(InterpreterEnvironment, InterpreterThatFailsWithoutAListing) {
   for (const char* body : {"exit 3\n", "kill -9 $$\n", "echo oops >&2; exit 255\n"}) {
     SCOPED_TRACE(body);
     expectReportAndNothingChanged(
-        scanWith(script("failing", body)),
+        runWithComspec(interpreterScript("failing", body)),
         "File not found in line No line number in module DERIR    at address 2100:0070");
   }
 }
 
 TEST_F(InterpreterEnvironment, InterpreterThatFailsAfterTheListingStillHasItScanned) {
-  ProgramResult result = scanWith(script("failing", KORDU_COMMAND_BINARY " \"$@\"; exit 7\n"));
+  ProgramResult result =
+      runWithComspec(interpreterScript("failing", KORDU_COMMAND_BINARY " \"$@\"; exit 7\n"));
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(message("1.msg"), markedCopy(before_.at("1.msg")));
   EXPECT_EQ(message("2.msg"), before_.at("2.msg"));
@@ -102,9 +100,10 @@ TEST_F(InterpreterEnvironment, InterpreterThatFailsAfterTheListingStillHasItScan
 // folder itself as the lowest free descriptor, 3; a stray one would push it
 // up and show beside it.
 TEST_F(InterpreterEnvironment, InterpreterInheritsOnlyTheStandardDescriptors) {
-  std::string recorder = script("recorder", "ls /proc/self/fd > \"" + (dir / "fds.txt").string() +
-                                                "\"\nexec " KORDU_COMMAND_BINARY " \"$@\"\n");
-  ProgramResult result = scanWith(recorder);
+  std::string recorder =
+      interpreterScript("recorder", "ls /proc/self/fd > \"" + (dir / "fds.txt").string() +
+                                        "\"\nexec " KORDU_COMMAND_BINARY " \"$@\"\n");
+  ProgramResult result = runWithComspec(recorder);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(readFile(dir / "fds.txt"), "0\n1\n2\n3\n");
   EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
@@ -115,16 +114,16 @@ TEST_F(InterpreterEnvironment, InterpreterInheritsOnlyTheStandardDescriptors) {
 // Ctrl-C would never reach it. The shell reads its own status with builtins
 // only, so that no process of its own stands between.
 TEST_F(InterpreterEnvironment, InterpreterStartsWithNoSignalBlocked) {
-  std::string recorder =
-      script("recorder", "while IFS= read -r line; do case $line in SigBlk:*) echo \"$line\" > \"" +
-                             (dir / "mask.txt").string() +
-                             "\";; esac; done < /proc/self/status\nexec " KORDU_COMMAND_BINARY
-                             " \"$@\"\n");
+  std::string recorder = interpreterScript(
+      "recorder", "while IFS= read -r line; do case $line in SigBlk:*) echo \"$line\" > \"" +
+                      (dir / "mask.txt").string() +
+                      "\";; esac; done < /proc/self/status\nexec " KORDU_COMMAND_BINARY
+                      " \"$@\"\n");
   sigset_t none;
   sigset_t before;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, &before);
-  ProgramResult result = scanWith(recorder);
+  ProgramResult result = runWithComspec(recorder);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(readFile(dir / "mask.txt"), "SigBlk:\t0000000000000000\n");

@@ -19,6 +19,20 @@ ProgramResult NetmailTest::runKordu(const std::vector<std::string>& arguments) {
   return runProgram({.arguments = arguments, .workingDirectory = dir.path()});
 }
 
+ProgramResult NetmailTest::runWithComspec(std::optional<std::string> comspec,
+                                          const std::vector<std::string>& arguments) {
+  return runProgram({.arguments = arguments,
+                     .workingDirectory = dir.path(),
+                     .environment = {{"COMSPEC", std::move(comspec)}}});
+}
+
+std::string NetmailTest::interpreterScript(const std::string& name, const std::string& body) const {
+  std::filesystem::path path = dir / name;
+  writeFile(path, "#!/bin/sh\n" + body);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path.string();
+}
+
 std::vector<std::string> NetmailTest::linesOf(const std::string& output) {
   std::vector<std::string> lines;
   std::size_t start = 0;

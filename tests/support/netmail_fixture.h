@@ -2,6 +2,7 @@
 // folder "netmail" beside it, messages built from specs, and the run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ class NetmailTest : public TempDirTest {
   bool exists(const std::string& name) const;
   // Runs kordu in the run folder with output redirected.
   ProgramResult runKordu(const std::vector<std::string>& arguments = {});
+  // As runKordu(), with COMSPEC naming `comspec`, or unset for none.
+  ProgramResult runWithComspec(std::optional<std::string> comspec,
+                               const std::vector<std::string>& arguments = {});
+  // An interpreter of the test's own: a shell script `name` in the run
+  // folder that runs `body`. Returns its host path.
+  std::string interpreterScript(const std::string& name, const std::string& body) const;
   // The screen lines of a redirected run, without their CR LF.
   static std::vector<std::string> linesOf(const std::string& output);
   // Line `index` (from 0) and the last line of linesOf(output); a line that
