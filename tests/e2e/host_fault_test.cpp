@@ -11,6 +11,7 @@
 #include "support/locking_child.h"
 #include "support/message_outcomes.h"
 #include "support/netmail_fixture.h"
+#include "support/scan_fault_outcomes.h"
 #include "support/screen_lines.h"
 #include "support/small_disk.h"
 
@@ -65,13 +66,8 @@ TEST_F(HostFault, FullDiskWhileAppendingToTheList) {
 
   ProgramResult result = runWithComspec(filler);
 
-  EXPECT_EQ(NetmailTest::linesOf(result.output), concat({scanHeading(),
-                                                         newRequestLines("One", "1.msg"),
-                                                         {kErrorOpeningMsg},
-                                                         newRequestLines("Two", "2.msg"),
-                                                         {kErrorOpeningMsg},
-                                                         processedRequestLines("Four", "4.msg"),
-                                                         {summary(2)}}));
+  EXPECT_EQ(NetmailTest::linesOf(result.output),
+            concat({scanHeading(), bothFailedAfterTheirMarkerLines()}));
   expectMessages(before, {{"1.msg", After::marked},
                           {"2.msg", After::marked},
                           {"4.msg", After::gone},
@@ -89,14 +85,8 @@ TEST_F(HostFault, FullDiskWhileAppendingToTheList) {
 // step, and a full disk while a header is written back (a header overwrites
 // bytes that the file already has, so a real disk never runs out there).
 TEST_F(HostFault, InjectedFaultsInAScan) {
-  const Lines processedFour = processedRequestLines("Four", "4.msg");
-  const Lines oneNotMarked = concat({newRequestLines("One", "1.msg"),
-                                     {kErrorOpeningMsg},
-                                     newRequestLines("Two", "2.msg"),
-                                     processedFour,
-                                     {summary(1)}});
-  const std::vector<MessageOutcome> oneNotMarkedOutcomes = {
-      {"1.msg", After::unchanged}, {"2.msg", After::marked}, {"4.msg", After::gone}};
+  const Lines oneNotMarked = oneFailedAtItsMarkerLines();
+  const std::vector<MessageOutcome> oneNotMarkedOutcomes = oneUnmarkedOutcomes();
   struct Case {
     std::string faults;
     Lines shown;
@@ -104,26 +94,12 @@ TEST_F(HostFault, InjectedFaultsInAScan) {
     std::string list;
   };
   const Case cases[] = {
-      {"read 1.msg 31",
-       concat({{kErrorOpeningMsg}, newRequestLines("Two", "2.msg"), processedFour, {summary(1)}}),
-       {{"1.msg", After::unchanged}, {"2.msg", After::marked}, {"4.msg", After::gone}},
-       "2.msg\r\n"},
+      {"read 1.msg 31", oneFailedBeforeItsHeaderLines(), oneNotMarkedOutcomes, "2.msg\r\n"},
       {"write 1.msg 31", oneNotMarked, oneNotMarkedOutcomes, "2.msg\r\n"},
       {"write 1.msg full", oneNotMarked, oneNotMarkedOutcomes, "2.msg\r\n"},
-      {"write marked.dat 31",
-       concat({newRequestLines("One", "1.msg"),
-               {kErrorOpeningMsg},
-               newRequestLines("Two", "2.msg"),
-               {kErrorOpeningMsg},
-               processedFour,
-               {summary(2)}}),
-       {{"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::gone}},
-       ""},
+      {"write marked.dat 31", bothFailedAfterTheirMarkerLines(), bothMarkedOutcomes(), ""},
       {"remove 4.msg 31",
-       concat({newRequestLines("One", "1.msg"),
-               newRequestLines("Two", "2.msg"),
-               Lines(processedFour.begin(), processedFour.end() - 1),
-               {kErrorOpeningMsg, summary(2)}}),
+       processedRequestKeptLines(),
        {{"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::unchanged}},
        "1.msg\r\n2.msg\r\n"},
   };

@@ -9,6 +9,7 @@
 #include "support/in_process_interpreters.h"
 #include "support/in_process_run.h"
 #include "support/message_outcomes.h"
+#include "support/scan_fault_outcomes.h"
 
 namespace kordu::testing {
 namespace {
@@ -62,25 +63,13 @@ TEST_P(ScanFault, ShowsMarksAndListsWhatItShould) {
 }
 
 const Lines kFourProcessed = processedRequestLines("Four", "4.msg");
-const std::vector<MessageOutcome> kBothMarked = {
-    {"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::gone}};
-const std::vector<MessageOutcome> kOneUnmarked = {
-    {"1.msg", After::unchanged}, {"2.msg", After::marked}, {"4.msg", After::gone}};
-const Lines kOneFailedBeforeItsHeader =
-    concat({{kErrorOpeningMsg}, newRequestLines("Two", "2.msg"), kFourProcessed, {summary(1)}});
-const Lines kOneFailedAtItsMarker = concat({newRequestLines("One", "1.msg"),
-                                            {kErrorOpeningMsg},
-                                            newRequestLines("Two", "2.msg"),
-                                            kFourProcessed,
-                                            {summary(1)}});
+const std::vector<MessageOutcome> kBothMarked = bothMarkedOutcomes();
+const std::vector<MessageOutcome> kOneUnmarked = oneUnmarkedOutcomes();
+const Lines kOneFailedBeforeItsHeader = oneFailedBeforeItsHeaderLines();
+const Lines kOneFailedAtItsMarker = oneFailedAtItsMarkerLines();
 // Each request is marked and counted; what failed afterwards is shown after
 // it.
-const Lines kBothFailedAfterTheirMarker = concat({newRequestLines("One", "1.msg"),
-                                                  {kErrorOpeningMsg},
-                                                  newRequestLines("Two", "2.msg"),
-                                                  {kErrorOpeningMsg},
-                                                  kFourProcessed,
-                                                  {summary(2)}});
+const Lines kBothFailedAfterTheirMarker = bothFailedAfterTheirMarkerLines();
 
 INSTANTIATE_TEST_SUITE_P(
     AtEachStep, ScanFault,
@@ -123,10 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanFaultCase{
             "DeleteProcessedRequest",
             FaultPlan().fail(remove, "4.msg", DosError::generalFailure),
-            concat({newRequestLines("One", "1.msg"),
-                    newRequestLines("Two", "2.msg"),
-                    Lines(kFourProcessed.begin(), kFourProcessed.end() - 1),
-                    {kErrorOpeningMsg, summary(2)}}),
+            processedRequestKeptLines(),
             {{"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::unchanged}},
             "1.msg\r\n2.msg\r\n"}),
     [](const ::testing::TestParamInfo<ScanFaultCase>& info) { return info.param.name; });
