@@ -149,12 +149,6 @@ void judgeRatios(const std::vector<SizeResults>& sizes) {
     if (auto factor = ratio(results, Variant::korduScan, Variant::fullScan)) {
       verdict(std::string("scan time / full reference") + bound, *factor, *factor <= limit, " x");
     }
-    if (auto factor = ratio(results, Variant::korduScan, Variant::fullScanHoldingLocks)) {
-      std::printf(
-          "  %-62s %9.2f x  (figure)\n",
-          ("scan time / full reference holding locks at " + std::to_string(messages)).c_str(),
-          *factor);
-    }
     if (auto factor = ratio(results, Variant::korduKill, Variant::fullKill)) {
       verdict(std::string("KILL time / full reference") + bound, *factor, *factor <= limit, " x");
     }

@@ -24,6 +24,6 @@ namespace kordu::bench {
 // Throws UnsupportedInput for a run it does not model, std::system_error on an
 // unexpected host failure.
 // Under LockRule::held each opening that kordu locks holds its lock until its close.
-void fullReferenceScan(const std::string& interpreter, LockRule lockRule = LockRule::tested);
+void fullReferenceScan(const std::string& interpreter, LockRule lockRule);
 
 }  // namespace kordu::bench
