@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "command/listing_layout.h"
 #include "support/interpreter_output.h"
+#include "support/scoped_variable.h"
 
 namespace kordu::command {
 namespace {
@@ -19,24 +20,16 @@ constexpr std::int64_t kWinterAfternoon = 1797953400;
 class ListingLayout : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* zone = std::getenv("TZ");
-    if (zone) savedZone_ = zone;
-    hadZone_ = zone != nullptr;
-    ::setenv("TZ", "UTC", 1);
+    zone_.emplace("TZ", "UTC");
     ::tzset();
   }
   void TearDown() override {
-    if (hadZone_) {
-      ::setenv("TZ", savedZone_.c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
+    zone_.reset();
     ::tzset();
   }
 
  private:
-  std::string savedZone_;
-  bool hadZone_ = false;
+  std::optional<testing::ScopedVariable> zone_;
 };
 
 Text entryLine(const ListedEntry& entry) {

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "support/files.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace kordu::bench {
@@ -37,11 +36,10 @@ TEST_F(TimedRunTest, RedirectedRunWritesItsOutputAndGivesItsExitStatus) {
 }
 
 TEST_F(TimedRunTest, ComspecIsRemovedFromTheEnvironment) {
-  ::setenv("COMSPEC", "C:\\COMMAND.COM", 1);
+  testing::ScopedVariable comspec("COMSPEC", "C:\\COMMAND.COM");
   TimedRun run = shell("echo \"${COMSPEC-unset}\"");
   run.outputPath = (dir / "out.txt").string();
   EXPECT_TRUE(runRedirected(run).ok());
-  ::unsetenv("COMSPEC");
   EXPECT_EQ(readFile(dir / "out.txt"), "unset\n");
 }
 
@@ -64,30 +62,10 @@ TEST_F(TimedRunTest, TerminalRunHasAn80By25TerminalOnAllThreeStreams) {
   EXPECT_EQ(runInTerminal(shell("exit 4")).exitStatus, 4);
 }
 
-// An environment variable set for a scope, and put back as it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* own = std::getenv(name)) own_ = own;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (own_) {
-      ::setenv(name_, own_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> own_;
-};
-
 // kordu draws its screen there in colour, whatever the benchmark runs in.
 TEST_F(TimedRunTest, TerminalRunHasATerminalThatShowsTheScreenInColour) {
-  ScopedVariable term("TERM", "dumb");
-  ScopedVariable noColour("NO_COLOR", "1");
+  testing::ScopedVariable term("TERM", "dumb");
+  testing::ScopedVariable noColour("NO_COLOR", "1");
   RunOutcome outcome = runInTerminal(shell("test \"$TERM\" = xterm && test -z \"$NO_COLOR\""));
   EXPECT_TRUE(outcome.ok()) << outcome.exitStatus;
 }
