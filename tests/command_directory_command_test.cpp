@@ -60,10 +60,6 @@ class DirectoryCommand : public testing::TempDirTest {
   const std::string& errors() const { return errors_; }
   std::string output() const { return testing::readFile(dir / "net" / "msg.txt"); }
   bool outputLeft() const { return std::filesystem::exists(dir / "net" / "msg.txt"); }
-  // "/tmp/kordu-test-x/net/msg.txt: No space left on device" and CR LF.
-  std::string noSpaceLine() const {
-    return testing::hostReasonLine(dir / "net", "msg.txt", "No space left on device");
-  }
 
  private:
   std::string errors_;
@@ -108,48 +104,6 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
   }
 }
 
-// Full at once, inside the first block, and after the first block of the
-// 80 kB listing: whatever of the listing the disk took, the file is deleted,
-// so that no part of a listing is left to be read as a whole one.
-TEST_F(DirectoryCommand, FullDiskDeletesTheOutputAndSaysSo) {
-  addMessages(2000);
-  for (std::uint64_t room : {0u, 100u, 70000u}) {
-    SCOPED_TRACE(room);
-    EXPECT_EQ(run(listing(), testing::FaultPlan().fillDisk("msg.txt", ENOSPC, room)),
-              ExitStatus::outputFailed);
-    EXPECT_EQ(errors(), "Insufficient disk space for net\\msg.txt: incomplete listing deleted\r\n" +
-                            noSpaceLine());
-    EXPECT_FALSE(outputLeft());
-  }
-}
-
-// A file that cannot be deleted is emptied instead; only when that fails too
-// does a part of the listing stay, and the line says so.
-TEST_F(DirectoryCommand, OutputThatCannotBeDeletedIsEmptied) {
-  struct Case {
-    std::optional<DosError> truncateError;
-    const char* outcome;
-    bool emptied;
-  };
-  const Case cases[] = {
-      {std::nullopt, "incomplete listing emptied, it could not be deleted", true},
-      {DosError::accessDenied, "incomplete listing could not be deleted", false},
-  };
-  addMessages(2000);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.outcome);
-    testing::FaultPlan plan;
-    plan.fillDisk("msg.txt", ENOSPC, 70000)
-        .fail(HostOperation::remove, "msg.txt", DosError::sharingViolation);
-    if (c.truncateError) plan.fail(HostOperation::truncate, "msg.txt", *c.truncateError);
-    EXPECT_EQ(run(listing(), plan), ExitStatus::outputFailed);
-    EXPECT_EQ(errors(), std::string("Insufficient disk space for net\\msg.txt: ") + c.outcome +
-                            "\r\n" + noSpaceLine());
-    ASSERT_TRUE(outputLeft());
-    EXPECT_EQ(output().empty(), c.emptied);
-  }
-}
-
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
   addMessages(3);
   EXPECT_EQ(run(listing(), testing::FaultPlan().fail(HostOperation::create, "msg.txt",
@@ -174,38 +128,63 @@ TEST_F(DirectoryCommand, RefusedRedirectionNameListsNothing) {
   }
 }
 
-// Every way of not taking the listing whole ends with the file gone (or,
-// when it cannot be deleted, empty) and a line naming it, then, when the
-// host told why, a line naming the file as the host does and the host's
-// reason. An old listing is no excuse to keep the file.
+// Every way of not taking the listing whole ends with the file gone and a
+// line naming it, then, when the host told why, a line naming the file as
+// the host does and the host's reason. A disk full at once, inside the first
+// block or after the first block of the listing leaves no part of it to be
+// read as a whole one. A file that cannot be deleted is emptied instead;
+// only when that fails too does a part of the listing stay, and the line
+// says so. An old listing is no excuse to keep the file.
 TEST_F(DirectoryCommand, OutputNotTakenWholeIsDeleted) {
   using testing::FaultPlan;
+  enum class Left { nothing, emptyFile, partOfTheListing };
   struct Case {
     const char* what;
     FaultPlan faults;
     const char* message;
     const char* reason;  // nullptr: the host told none
-    bool left;           // an empty file stays
+    Left left;
   };
   const char* kFull = "Insufficient disk space for net\\msg.txt: incomplete listing deleted";
   const char* kWriteError = "Write error on net\\msg.txt: incomplete listing deleted";
+  const char* kCouldOnlyEmpty =
+      "Insufficient disk space for net\\msg.txt: incomplete listing emptied, it could not be "
+      "deleted";
+  const char* kNoSpace = "No space left on device";
   const Case cases[] = {
-      {"full disk", FaultPlan().fillDisk("msg.txt"), kFull, "No space left on device", false},
-      {"quota", FaultPlan().fillDisk("MSG.TXT", EDQUOT), kFull, "Disk quota exceeded", false},
+      {"full disk", FaultPlan().fillDisk("msg.txt"), kFull, kNoSpace, Left::nothing},
+      {"full disk at once", FaultPlan().fillDisk("msg.txt", ENOSPC, 0), kFull, kNoSpace,
+       Left::nothing},
+      {"full disk inside the first block", FaultPlan().fillDisk("msg.txt", ENOSPC, 100), kFull,
+       kNoSpace, Left::nothing},
+      {"full disk after the first block", FaultPlan().fillDisk("msg.txt", ENOSPC, 70000), kFull,
+       kNoSpace, Left::nothing},
+      {"quota", FaultPlan().fillDisk("MSG.TXT", EDQUOT), kFull, "Disk quota exceeded",
+       Left::nothing},
       {"write error", FaultPlan().fail(HostOperation::write, "msg.txt", DosError::writeFault, EIO),
-       kWriteError, "Input/output error", false},
+       kWriteError, "Input/output error", Left::nothing},
       {"write error without a reason",
        FaultPlan().fail(HostOperation::write, "msg.txt", DosError::writeFault), kWriteError,
-       nullptr, false},
+       nullptr, Left::nothing},
       {"close error",
        FaultPlan().fail(HostOperation::close, "msg.txt", DosError::generalFailure, EIO),
-       kWriteError, "Input/output error", false},
+       kWriteError, "Input/output error", Left::nothing},
       {"full disk, file locked",
        FaultPlan().fillDisk("msg.txt").fail(HostOperation::remove, "msg.txt",
                                             DosError::sharingViolation),
-       "Insufficient disk space for net\\msg.txt: incomplete listing emptied, it could not be "
-       "deleted",
-       "No space left on device", true},
+       kCouldOnlyEmpty, kNoSpace, Left::emptyFile},
+      {"full disk after the first block, file locked",
+       FaultPlan()
+           .fillDisk("msg.txt", ENOSPC, 70000)
+           .fail(HostOperation::remove, "msg.txt", DosError::sharingViolation),
+       kCouldOnlyEmpty, kNoSpace, Left::emptyFile},
+      {"full disk, file locked and not to be emptied",
+       FaultPlan()
+           .fillDisk("msg.txt", ENOSPC, 70000)
+           .fail(HostOperation::remove, "msg.txt", DosError::sharingViolation)
+           .fail(HostOperation::truncate, "msg.txt", DosError::accessDenied),
+       "Insufficient disk space for net\\msg.txt: incomplete listing could not be deleted",
+       kNoSpace, Left::partOfTheListing},
   };
   addMessages(3000);
   for (const Case& c : cases) {
@@ -215,11 +194,12 @@ TEST_F(DirectoryCommand, OutputNotTakenWholeIsDeleted) {
               ExitStatus::outputFailed);
     EXPECT_EQ(errors(), std::string(c.message) + "\r\n" +
                             testing::hostReasonLine(dir / "net", "msg.txt", c.reason));
-    EXPECT_EQ(outputLeft(), c.left);
-    if (c.left) {
-      EXPECT_EQ(output(), "");
+    const bool left = c.left != Left::nothing;
+    EXPECT_EQ(outputLeft(), left);
+    if (left) {
+      EXPECT_EQ(output().empty(), c.left == Left::emptyFile);
     }
-    EXPECT_EQ(testing::fileNames(dir / "net").size(), 3000u + (c.left ? 1 : 0));
+    EXPECT_EQ(testing::fileNames(dir / "net").size(), 3000u + (left ? 1 : 0));
   }
 }
 
