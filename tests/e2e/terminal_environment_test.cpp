@@ -16,9 +16,6 @@ namespace {
 
 using Screen = std::vector<std::vector<TerminalCell>>;
 
-// No blank at its end: the captured rows lose their trailing blanks.
-const std::string kShellPrompt = "typed>";
-
 // Every cell in the terminal's own colours, none blinking.
 void expectNoColours(const Screen& screen) {
   for (std::size_t row = 0; row < screen.size(); ++row) {

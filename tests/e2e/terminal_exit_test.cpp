@@ -13,8 +13,6 @@ namespace kordu::testing {
 namespace {
 
 const std::string kPrompt = "Hit any key to return to system";
-// No blank at its end: the captured rows lose their trailing blanks.
-const std::string kShellPrompt = "typed>";
 
 // The report line of a run without kordu.cfg.
 const std::string kMissingConfigurationReport =

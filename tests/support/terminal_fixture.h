@@ -23,6 +23,10 @@ inline constexpr int blackBackground = 40;
 inline constexpr int blueBackground = 44;
 }  // namespace sgr
 
+// What a test's shell prints once kordu has ended, to show that it went on.
+// No blank at its end: the captured rows lose their trailing blanks.
+inline const std::string kShellPrompt = "typed>";
+
 class TerminalTest : public NetmailTest {
  protected:
   void SetUp() override;
