@@ -144,6 +144,9 @@ TEST_F(DirectoryCommand, OutputNotTakenWholeIsDeleted) {
     const char* message;
     const char* reason;  // nullptr: the host told none
     Left left;
+    // An old listing stands under the name; the file is then emptied
+    // through the same cut that a file which cannot be deleted gets.
+    bool oldListing = true;
   };
   const char* kFull = "Insufficient disk space for net\\msg.txt: incomplete listing deleted";
   const char* kWriteError = "Write error on net\\msg.txt: incomplete listing deleted";
@@ -184,12 +187,15 @@ TEST_F(DirectoryCommand, OutputNotTakenWholeIsDeleted) {
            .fail(HostOperation::remove, "msg.txt", DosError::sharingViolation)
            .fail(HostOperation::truncate, "msg.txt", DosError::accessDenied),
        "Insufficient disk space for net\\msg.txt: incomplete listing could not be deleted",
-       kNoSpace, Left::partOfTheListing},
+       kNoSpace, Left::partOfTheListing, false},
   };
   addMessages(3000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
+    if (c.oldListing)
+      testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
+    else
+      std::filesystem::remove(dir / "net" / "msg.txt");
     EXPECT_EQ(run(parseCommandLine("dir net\\*.msg>net\\msg.txt"), c.faults),
               ExitStatus::outputFailed);
     EXPECT_EQ(errors(), std::string(c.message) + "\r\n" +

@@ -135,7 +135,7 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   int descriptors = openDescriptorCount();
   EXPECT_EQ(files.open(path("ro.txt"), Access::write).error, DosError::accessDenied);
   EXPECT_EQ(files.open(path("RO.TXT"), Access::readWrite).error, DosError::accessDenied);
-  EXPECT_EQ(files.create(path("ro.txt")).error, DosError::accessDenied);
+  EXPECT_EQ(files.create(path("ro.txt")).error, DosError::fileExists);
   DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
   EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
@@ -206,14 +206,15 @@ TEST_F(HostFilesTest, FolderIsNoFile) {
   }
   EXPECT_EQ(files.openForUpdate(path("folder")).error, DosError::accessDenied);
   EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
-  EXPECT_EQ(files.create(path("FOLDER")).error, DosError::accessDenied);
+  EXPECT_EQ(files.create(path("FOLDER")).error, DosError::fileExists);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 
 // The message folder may be writable by another user, who may plant links
 // to files elsewhere: a link is read as the file it names, but nothing is
-// written or created through it, in any spelling.
+// written or created through it, in any spelling. A link stands under its
+// name as a file does, dangling or not.
 TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
   std::filesystem::create_directory(dir / "elsewhere");
   writeFile(dir / "elsewhere" / "own.txt", "kept");
@@ -226,7 +227,7 @@ TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
     SCOPED_TRACE(name);
     EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
     EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
-    EXPECT_EQ(files.create(path(name)).error, DosError::accessDenied);
+    EXPECT_EQ(files.create(path(name)).error, DosError::fileExists);
   }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
@@ -450,13 +451,44 @@ TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
 }
 
-TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndEmptiesAnExistingFile) {
+// A file is created new or not at all: one that stands under the name in
+// any spelling by then (another program stored it meanwhile) keeps every
+// byte.
+TEST_F(HostFilesTest, CreateGivesTheCallersSpellingAndLeavesAnExistingFile) {
   EXPECT_EQ(files.create(path("New.Txt")).error, DosError::none);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
   writeFile(dir / "New.Txt", "old contents");
-  EXPECT_EQ(files.create(path("NEW.TXT")).error, DosError::none);
+  HostStatus again = files.create(path("NEW.TXT"));
+  EXPECT_EQ(again.error, DosError::fileExists);
+  EXPECT_EQ(again.hostErrno, EEXIST);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"New.Txt"});
-  EXPECT_EQ(readFile(dir / "New.Txt"), "");
+  EXPECT_EQ(readFile(dir / "New.Txt"), "old contents");
+}
+
+// A mask that takes every write bit away would make a read-only file that
+// the program could neither write nor delete, and that every later run
+// would meet: the creation is refused and leaves nothing behind.
+TEST_F(HostFilesTest, CreationThatTheMaskMakesReadOnlyLeavesNothing) {
+  struct Case {
+    mode_t mask;
+    DosError error;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {0222, DosError::accessDenied, {}},
+      {0277, DosError::accessDenied, {}},
+      {0022, DosError::none, {"made.txt"}},
+      {0202, DosError::none, {"made.txt"}},  // the group may still write it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    std::filesystem::remove(dir / "made.txt");
+    mode_t before = ::umask(c.mask);
+    HostStatus created = files.create(path("made.txt"));
+    ::umask(before);
+    EXPECT_EQ(created.error, c.error);
+    EXPECT_EQ(fileNames(dir.path()), c.left);
+  }
 }
 
 TEST_F(HostFilesTest, WildcardsMatchShortNamesInDosOrder) {

@@ -60,11 +60,22 @@ TEST(FaultPlan, FaultsAreFoundByOperationAndUpperCasedName) {
   FaultPlan plan;
   plan.fail(HostOperation::read, "Marked.Dat", DosError::readFault)
       .fail(HostOperation::read, "marked.dat", DosError::generalFailure);
-  const InjectedFault* found = plan.faultFor(HostOperation::read, "MARKED.DAT");
+  const InjectedFault* found = plan.faultFor(HostOperation::read, "MARKED.DAT", 1);
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->error, DosError::readFault);
-  EXPECT_EQ(plan.faultFor(HostOperation::write, "MARKED.DAT"), nullptr);
-  EXPECT_EQ(plan.faultFor(HostOperation::read, "1.MSG"), nullptr);
+  EXPECT_EQ(plan.faultFor(HostOperation::write, "MARKED.DAT", 1), nullptr);
+  EXPECT_EQ(plan.faultFor(HostOperation::read, "1.MSG", 1), nullptr);
+}
+
+// A fault bound to one call hits that call of its operation on its file
+// and no other.
+TEST(FaultPlan, AFaultAtOneCallHitsThatCallOnly) {
+  FaultPlan plan;
+  plan.fail(HostOperation::open, "1.msg", DosError::fileNotFound).atCall(2);
+  EXPECT_EQ(plan.faultFor(HostOperation::open, "1.MSG", 1), nullptr);
+  ASSERT_NE(plan.faultFor(HostOperation::open, "1.MSG", 2), nullptr);
+  EXPECT_EQ(plan.faultFor(HostOperation::open, "1.MSG", 3), nullptr);
+  EXPECT_EQ(plan.faultFor(HostOperation::open, "2.MSG", 2), nullptr);
 }
 
 }  // namespace

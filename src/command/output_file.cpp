@@ -16,6 +16,22 @@ Discarded deleteByName(runtime::HostFiles& host, const runtime::DosPath& path) {
                                                                     : Discarded::kept;
 }
 
+// A file of that name is emptied through an opening for writing, which
+// judges it as every writing does (a regular file reached without a link,
+// not read-only, not locked by another program).
+runtime::HostOpen createOrEmpty(runtime::HostFiles& host, const runtime::DosPath& path) {
+  runtime::HostStatus created = host.create(path);
+  if (created.error != DosError::none && created.error != DosError::fileExists)
+    return {created.error, -1, created.hostErrno};
+  runtime::HostOpen opened = host.open(path, runtime::Access::write);
+  if (opened.error != DosError::none || created.error == DosError::none) return opened;
+  if (DosError emptied = host.truncate(opened.handle, 0); emptied != DosError::none) {
+    host.close(opened.handle);
+    return {emptied, -1, 0};
+  }
+  return opened;
+}
+
 }  // namespace
 
 std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::string_view name) {
@@ -27,9 +43,7 @@ std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::stri
 }
 
 CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPath& path) {
-  runtime::HostStatus created = host.create(path);
-  runtime::HostOpen opened{created.error, -1, created.hostErrno};
-  if (opened.error == DosError::none) opened = host.open(path, runtime::Access::write);
+  runtime::HostOpen opened = createOrEmpty(host, path);
   // Named for a message while the lookup still knows the folder. Finding
   // the name may have indexed its whole folder; in a folder of 100,000
   // messages that index must not stay beside the listing.

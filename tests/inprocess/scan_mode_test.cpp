@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                               {summary(2)}}),
                       kBothMarked,
                       "1.msg\r\n2.msg\r\n"},
+        // Another program stores the message between the opening that
+        // found nothing and the creation of the missing file: it is opened
+        // as found, never emptied.
+        ScanFaultCase{"MessageStoredAfterItsOpeningFoundNothing",
+                      FaultPlan().fail(open, "1.msg", DosError::fileNotFound, ENOENT).atCall(1),
+                      concat({newRequestLines("One", "1.msg"),
+                              newRequestLines("Two", "2.msg"),
+                              kFourProcessed,
+                              {summary(2)}}),
+                      kBothMarked, "1.msg\r\n2.msg\r\n"},
         ScanFaultCase{"OpenMessage", FaultPlan().fail(open, "1.msg", DosError::generalFailure),
                       kOneFailedBeforeItsHeader, kOneUnmarked, "2.msg\r\n"},
         ScanFaultCase{"ReadMessage", FaultPlan().fail(read, "1.msg", DosError::readFault),
@@ -116,6 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
             {{"1.msg", After::marked}, {"2.msg", After::marked}, {"4.msg", After::unchanged}},
             "1.msg\r\n2.msg\r\n"}),
     [](const ::testing::TestParamInfo<ScanFaultCase>& info) { return info.param.name; });
+
+// A list that another program stores between the opening that found
+// nothing and the creation of the missing list keeps its names: it is
+// opened as found, and the run's names follow them.
+TEST_F(ScanInProcess, ListStoredAfterItsOpeningFoundNothingKeepsItsNames) {
+  writeFile(netmail() / "marked.dat", "7.msg\r\n8.msg\r\n");
+  FaultPlan listStoredMeanwhile =
+      FaultPlan().fail(open, "marked.dat", DosError::fileNotFound, ENOENT).atCall(1);
+
+  InProcessOutcome run = runInProcess("", listStoredMeanwhile);
+
+  EXPECT_EQ(run.lines, concat({scanHeading(),
+                               newRequestLines("One", "1.msg"),
+                               newRequestLines("Two", "2.msg"),
+                               kFourProcessed,
+                               {summary(2)}}));
+  EXPECT_EQ(readFile(netmail() / "marked.dat"), "7.msg\r\n8.msg\r\n1.msg\r\n2.msg\r\n");
+  expectMessages(netmail(), before, kBothMarked);
+}
 
 // A failure that no handler receives ends the run with the report and
 // leaves every message as it was.

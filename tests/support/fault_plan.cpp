@@ -23,6 +23,7 @@ constexpr std::pair<std::string_view, HostOperation> kOperationNames[] = {
     {"resolve", HostOperation::resolve},
     {"currentDirectory", HostOperation::currentDirectory},
     {"freeSpace", HostOperation::freeSpace},
+    {"lockFolder", HostOperation::lockFolder},
 };
 
 // The errno values that a fault may name.
@@ -69,6 +70,13 @@ bool addFault(FaultPlan& plan, std::string_view text) {
 
 }  // namespace
 
+std::string_view operationName(HostOperation operation) {
+  for (const auto& [name, known] : kOperationNames) {
+    if (known == operation) return name;
+  }
+  return "?";
+}
+
 FaultPlan& FaultPlan::fail(HostOperation operation, std::string_view fileName,
                            runtime::DosError error, int hostErrno) {
   faults_.push_back({.operation = operation,
@@ -91,10 +99,17 @@ FaultPlan& FaultPlan::fillDisk(std::string_view fileName, int hostErrno,
   return *this;
 }
 
-const InjectedFault* FaultPlan::faultFor(HostOperation operation,
-                                         std::string_view upperName) const {
+FaultPlan& FaultPlan::atCall(int callNumber) {
+  if (!faults_.empty()) faults_.back().callNumber = callNumber;
+  return *this;
+}
+
+const InjectedFault* FaultPlan::faultFor(HostOperation operation, std::string_view upperName,
+                                         int callNumber) const {
   for (const InjectedFault& fault : faults_) {
-    if (fault.operation == operation && fault.fileName == upperName) return &fault;
+    if (fault.operation == operation && fault.fileName == upperName &&
+        (fault.callNumber == 0 || fault.callNumber == callNumber))
+      return &fault;
   }
   return nullptr;
 }

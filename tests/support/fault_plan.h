@@ -10,7 +10,12 @@
 // Operations on a handle (read, write, seek, size, truncate, close, and
 // remove through an open handle) fail for the handle that an opening of that
 // file gave. currentDirectory fails for the name "*": the working directory
-// is then unknown; freeSpace names the folder whose free space goes untold.
+// is then unknown; freeSpace names the folder whose free space goes untold;
+// lockFolder names the file whose folder is locked ("marked.dat").
+//
+// A fault hits every call of its operation on its file, or with atCall()
+// only the n-th one: "the first opening of 1.msg finds nothing, the next
+// one finds the file".
 #pragma once
 
 #include <cerrno>
@@ -39,7 +44,11 @@ enum class HostOperation : std::uint8_t {
   resolve,
   currentDirectory,
   freeSpace,
+  lockFolder,
 };
+
+// The name of an operation as parseFaults() reads it and a test prints it.
+std::string_view operationName(HostOperation operation);
 
 struct InjectedFault {
   HostOperation operation = HostOperation::open;
@@ -50,6 +59,8 @@ struct InjectedFault {
   // With shortWrite: the bytes the disk still takes of the file; nullopt
   // when each write takes the first half of its bytes.
   std::optional<std::uint64_t> roomBytes;
+  // Only the n-th call (from 1) of the operation on the file; 0: every call.
+  int callNumber = 0;
 
   bool operator==(const InjectedFault&) const = default;
 };
@@ -66,10 +77,15 @@ class FaultPlan {
   // (0: none) and every write past them falls short.
   FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC,
                       std::optional<std::uint64_t> roomBytes = std::nullopt);
+  // The fault added last hits only the `callNumber`-th call (from 1) of its
+  // operation on its file.
+  FaultPlan& atCall(int callNumber);
 
   // The first fault of `operation` on `upperName`, the upper-cased last
-  // name component; nullptr when there is none.
-  const InjectedFault* faultFor(HostOperation operation, std::string_view upperName) const;
+  // name component, that hits its `callNumber`-th call (from 1); nullptr
+  // when there is none.
+  const InjectedFault* faultFor(HostOperation operation, std::string_view upperName,
+                                int callNumber) const;
   const std::vector<InjectedFault>& faults() const { return faults_; }
 
  private:

@@ -14,13 +14,22 @@ std::string lastNameOf(const runtime::DosPath& path) {
 }  // namespace
 
 const InjectedFault* InjectedHostFiles::faultFor(HostOperation operation,
-                                                 const runtime::DosPath& path) const {
-  return plan_.faultFor(operation, lastNameOf(path));
+                                                 const std::string& upperName) {
+  calls_.push_back({operation, upperName});
+  int callNumber = ++callCounts_[{operation, upperName}];
+  return plan_.faultFor(operation, upperName, callNumber);
 }
 
-const InjectedFault* InjectedHostFiles::faultForHandle(HostOperation operation, int handle) const {
+const InjectedFault* InjectedHostFiles::faultFor(HostOperation operation,
+                                                 const runtime::DosPath& path) {
+  return faultFor(operation, lastNameOf(path));
+}
+
+// A handle that no opening of this layer gave names no file: no fault, and
+// no call worth failing.
+const InjectedFault* InjectedHostFiles::faultForHandle(HostOperation operation, int handle) {
   auto named = openNames_.find(handle);
-  return named == openNames_.end() ? nullptr : plan_.faultFor(operation, named->second);
+  return named == openNames_.end() ? nullptr : faultFor(operation, named->second);
 }
 
 runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
@@ -115,7 +124,7 @@ DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
                                    const runtime::DirectoryEntry& entry) {
   std::string name = runtime::upperCase(entry.hostName);
   noteRemovalByName(name);
-  const InjectedFault* fault = plan_.faultFor(HostOperation::remove, name);
+  const InjectedFault* fault = faultFor(HostOperation::remove, name);
   return fault ? fault->error : real_.remove(pattern, entry);
 }
 
@@ -149,6 +158,8 @@ runtime::DosError InjectedHostFiles::truncate(int handle, std::uint64_t size) {
 runtime::HostFolderLock InjectedHostFiles::lockFolderOf(const runtime::DosPath& path,
                                                         std::chrono::milliseconds patience) {
   askedPatience_.push_back(patience);
+  if (const InjectedFault* fault = faultFor(HostOperation::lockFolder, path))
+    return {fault->error, -1};
   return real_.lockFolderOf(path, std::min(patience, folderLockPatience_.value_or(patience)));
 }
 
@@ -159,7 +170,7 @@ runtime::HostPath InjectedHostFiles::resolve(const runtime::DosPath& path) {
 }
 
 std::string InjectedHostFiles::currentDirectory() {
-  if (plan_.faultFor(HostOperation::currentDirectory, "*") != nullptr) return {};
+  if (faultFor(HostOperation::currentDirectory, std::string("*")) != nullptr) return {};
   return placedCurrentDirectory_ ? *placedCurrentDirectory_ : real_.currentDirectory();
 }
 

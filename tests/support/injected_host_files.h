@@ -22,6 +22,15 @@
 
 namespace kordu::testing {
 
+// One call of the host layer as the double met it: the operation and the
+// upper-cased last name of the file it was on ("*" for currentDirectory).
+struct HostCall {
+  HostOperation operation;
+  std::string fileName;
+
+  bool operator==(const HostCall&) const = default;
+};
+
 class InjectedHostFiles : public runtime::HostFiles {
  public:
   explicit InjectedHostFiles(FaultPlan plan = {}) : plan_(std::move(plan)) {}
@@ -65,6 +74,11 @@ class InjectedHostFiles : public runtime::HostFiles {
   void forgetResolvedNames() override { real_.forgetResolvedNames(); }
   void distrustResolvedNames() override { real_.distrustResolvedNames(); }
 
+  // Every call that a fault could have hit, in order: a run recorded once
+  // tells which calls a sweep can fail one at a time (FaultPlan::atCall()
+  // with the call's number among the calls of its operation on its file).
+  const std::vector<HostCall>& calls() const { return calls_; }
+
   // The files (upper-cased last names) that were deleted by name while a
   // handle of this layer still held them open: a program that deletes what
   // it holds open itself would be refused on DOS, and leaks the handle here.
@@ -73,8 +87,10 @@ class InjectedHostFiles : public runtime::HostFiles {
   std::optional<std::uint64_t> freeSpace(const runtime::DosPath& folder) override;
 
  private:
-  const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path) const;
-  const InjectedFault* faultForHandle(HostOperation operation, int handle) const;
+  // The fault that hits this call, which is counted and recorded.
+  const InjectedFault* faultFor(HostOperation operation, const std::string& upperName);
+  const InjectedFault* faultFor(HostOperation operation, const runtime::DosPath& path);
+  const InjectedFault* faultForHandle(HostOperation operation, int handle);
   std::optional<runtime::HostOpen> refusedOpening(const runtime::DosPath& path);
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
   void noteRemovalByName(const std::string& upperName);
@@ -82,6 +98,8 @@ class InjectedHostFiles : public runtime::HostFiles {
                                    const InjectedFault& fault);
 
   FaultPlan plan_;
+  std::vector<HostCall> calls_;
+  std::map<std::pair<HostOperation, std::string>, int> callCounts_;
   std::vector<std::string> removedWhileOpen_;
   std::map<int, std::string> openNames_;             // handle to upper-cased file name
   std::map<std::string, std::uint64_t> bytesTaken_;  // by a disk with room, by file name

@@ -38,13 +38,16 @@ class PendingHandle {
 };
 
 // Opens through `open`; a missing file is created, closed and opened again
-// once, and the errors of that second open are judged as the first's.
+// once, and the errors of that second open are judged as the first's. A file
+// that another program stored under the name between the two is opened as
+// found, as if the first open had found it: it is never emptied.
 template <typename Open>
 HostOpen openCreatingMissing(HostFiles& host, const DosPath& path, Open open) {
   HostOpen opened = open();
   if (opened.error != DosError::fileNotFound) return opened;
   DosError created = host.create(path).error;
-  if (created != DosError::none) raiseFailure(creationFailure(created));
+  if (created != DosError::none && created != DosError::fileExists)
+    raiseFailure(creationFailure(created));
   return open();
 }
 

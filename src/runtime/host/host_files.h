@@ -39,6 +39,7 @@ enum class DosError : std::uint8_t {
   generalFailure = 31,
   sharingViolation = 32,
   lockViolation = 33,
+  fileExists = 80,
   cannotMakeDirectoryEntry = 0x52,
 };
 
@@ -112,8 +113,13 @@ class HostFiles {
   // accessDenied, as a write on a handle opened for reading does.
   virtual HostOpen openForUpdate(const DosPath& path) { return open(path, Access::readWrite); }
   // Creates a missing file with the spelling of the path, normal attributes,
-  // and closes it again. A symbolic link under the name, dangling or not, is
-  // refused with accessDenied: nothing is created through it.
+  // and closes it again. The file is made new or not at all: whatever stands
+  // under the name by then in any spelling the lookup finds (a file another
+  // program stored meanwhile, a symbolic link, dangling or not, a folder) is
+  // left as it is, and the answer is fileExists. A file that the process's
+  // file mode creation mask would leave without any write permission bit is
+  // read-only, which the program could not write: it is removed again at
+  // once and the creation refused with accessDenied.
   virtual HostStatus create(const DosPath& path) = 0;
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;

@@ -269,15 +269,15 @@ HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
   return {};
 }
 
+// The name is looked at as itself: a dangling link stands there as much as
+// a file does, and nothing is created through it.
 HostStatus PosixHostFiles::create(const DosPath& path) {
   closedFile_.reset();
-  int handle = -1;
-  Found found = openLast(path, openFlags(Access::write), handle);
-  if (found.error == DosError::fileNotFound) return createMissing(path, found);
-  if (found.error != DosError::none) return {found.error, found.hostErrno};
-  HostStatus emptied = emptyExisting(handle);
-  HostStatus closed = close(handle);
-  return emptied.error != DosError::none ? emptied : closed;
+  struct stat facts;
+  Found found = lookUpItself(path, facts);
+  if (found.error == DosError::none) return {DosError::fileExists, EEXIST};
+  if (found.error != DosError::fileNotFound) return {found.error, found.hostErrno};
+  return createMissing(path, found);
 }
 
 // O_EXCL: a name that the lookup found missing is created as a new file or
@@ -285,21 +285,23 @@ HostStatus PosixHostFiles::create(const DosPath& path) {
 // program put there meanwhile.
 HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
   const Text& name = path.components.back();
+  std::string byPath;
+  const HostLookup folder{DosError::none, found.folder, found.folderHandle};
+  const char* at = nameIn(folder, name, byPath);
   const int flags = openFlags(Access::write) | O_CREAT | O_EXCL;
-  int handle = found.folderHandle == AT_FDCWD
-                   ? openRetrying(AT_FDCWD, joinHostPath(found.folder, name).c_str(), flags, 0666)
-                   : openRetrying(found.folderHandle, name.c_str(), flags, 0666);
-  if (handle < 0) return hostStatusOf(errno);
+  int handle = openRetrying(found.folderHandle, at, flags, 0666);
+  if (handle < 0) {
+    if (errno == EEXIST) return {DosError::fileExists, EEXIST};
+    return hostStatusOf(errno);
+  }
+  struct stat facts;
+  int examined = ::fstat(handle, &facts) == 0 ? 0 : errno;
   ::close(handle);
   resolver_.noteCreated(path, found.folder, name);
-  return {};
-}
-
-HostStatus PosixHostFiles::emptyExisting(int handle) {
-  struct stat facts;
-  HostStatus admitted = admit(handle, Access::write, facts);
-  if (admitted.error != DosError::none) return admitted;
-  return ::ftruncate(handle, 0) == 0 ? HostStatus{} : hostStatusOf(errno);
+  if (examined == 0 && !isReadOnly(facts.st_mode)) return {};
+  // A file the program cannot write would stand in every later run's way.
+  if (::unlinkat(found.folderHandle, at, 0) == 0) resolver_.noteRemoved(path, found.folder, name);
+  return examined != 0 ? hostStatusOf(examined) : kRefused;
 }
 
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {

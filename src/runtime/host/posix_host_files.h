@@ -60,10 +60,6 @@ class PosixHostFiles : public HostFiles {
  public:
   HostOpen open(const DosPath& path, Access access) override;
   HostOpen openForUpdate(const DosPath& path) override;
-  // Creates a missing file with the caller's spelling; a file that exists in
-  // any spelling the lookup finds is emptied, as DOS's create does, unless it
-  // is read-only, a link or no regular file (accessDenied) or another program
-  // locks it.
   HostStatus create(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -123,7 +119,6 @@ class PosixHostFiles : public HostFiles {
   HostStatus admit(int handle, Access access, struct stat& facts);
   int learnFacts(int handle, OpenFile& file);
   HostStatus judgeForWriting(int handle, OpenFile& file);
-  HostStatus emptyExisting(int handle);
   DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
                              const std::string& hostName, const struct stat& facts);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
