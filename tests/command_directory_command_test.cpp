@@ -104,6 +104,30 @@ TEST_F(DirectoryCommand, MissingFolderListsFileNotFound) {
   }
 }
 
+// A folder that cannot be read to its end is neither empty nor listed in
+// part: whichever way the listing goes, no line of it is written, and
+// standard error names the folder and the host's reason.
+TEST_F(DirectoryCommand, UnreadableFolderIsNeverListed) {
+  addMessages(3);
+  testing::writeFile(dir / "net" / "msg.txt", "old listing\r\n");
+  testing::FaultPlan unreadable =
+      testing::FaultPlan().fail(HostOperation::findMatches, "*.msg", DosError::generalFailure, EIO);
+  const std::string reason = testing::hostReasonLine(dir.path(), "net", "Input/output error");
+
+  EXPECT_EQ(run(listing(), unreadable), ExitStatus::outputFailed);
+  EXPECT_EQ(errors(),
+            "Error reading folder for net\\msg.txt: incomplete listing deleted\r\n" + reason);
+  EXPECT_FALSE(outputLeft());
+
+  CommandLine onStandardOutput = listing();
+  onStandardOutput.outputFile.reset();
+  ::testing::internal::CaptureStdout();
+  ExitStatus status = run(onStandardOutput, unreadable);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(status, ExitStatus::outputFailed);
+  EXPECT_EQ(errors(), "Error reading folder\r\n" + reason);
+}
+
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {
   addMessages(3);
   EXPECT_EQ(run(listing(), testing::FaultPlan().fail(HostOperation::create, "msg.txt",

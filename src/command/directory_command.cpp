@@ -73,6 +73,13 @@ struct Listing {
   runtime::DirectoryMatches matches;
 };
 
+// A search that could not read the folder to its end found neither nothing
+// nor everything: it is no listing at all.
+bool folderUnreadable(const runtime::DirectoryMatches& matches) {
+  return matches.error != DosError::none && matches.error != DosError::fileNotFound &&
+         matches.error != DosError::pathNotFound;
+}
+
 runtime::DirectoryMatches findListed(runtime::HostFiles& host, const DosPath& pattern) {
   return host.findMatches(pattern, runtime::MatchKind::filesAndDirectories);
 }
@@ -102,11 +109,19 @@ void appendLine(Text& out, std::string_view line) {
   out += "\r\n";
 }
 
-ExitStatus writeEntries(runtime::HostFiles& host, const Listing& listing, ListingOutput& output) {
-  if (listing.matches.error != DosError::none) {
-    appendFileNotFound(output.pending());
-    return ExitStatus::nothingFound;
-  }
+// The folder of the pattern as the host names it, with the host's reason.
+HostReason folderReason(runtime::HostFiles& host, const DosPath& pattern, int hostErrno) {
+  DosPath folder = pattern;
+  folder.components.pop_back();
+  folder.canonical = runtime::canonicalFolder(pattern);
+  folder.hasWildcards = false;
+  return {host.hostPathOf(folder), hostErrno};
+}
+
+// 0 when every entry went out, else the errno of what cut the listing short
+// (the entries kept aside could no longer be read back): it is then no
+// listing.
+int writeEntries(runtime::HostFiles& host, const Listing& listing, ListingOutput& output) {
   appendHeading(output.pending(), runtime::canonicalFolder(listing.pattern));
   ListingClock clock;
   std::uint64_t totalBytes = 0;
@@ -120,15 +135,28 @@ ExitStatus writeEntries(runtime::HostFiles& host, const Listing& listing, Listin
     if (!entry.isDirectory) totalBytes += entry.size;
     output.writeFullBlocks();
   }
+  if (int cut = listing.matches.entries.passError(); cut != 0) return cut;
   appendClosing(output.pending(), listing.matches.entries.size(), totalBytes,
                 freeBytesBeside(host, listing.pattern));
-  return ExitStatus::success;
+  return 0;
 }
 
+// What the listing says; a folder that could not be read leaves it
+// unfinished, with the folder and the reason in `unreadable`.
 ExitStatus writeListing(runtime::HostFiles& host, const ListingRequest& request,
-                        const std::optional<Listing>& listing, ListingOutput& output) {
-  if (listing) return writeEntries(host, *listing, output);
-  if (request.refusal == FailureCode::deviceUnavailable) {
+                        const std::optional<Listing>& listing, ListingOutput& output,
+                        std::optional<HostReason>& unreadable) {
+  if (listing && folderUnreadable(listing->matches)) {
+    unreadable = folderReason(host, listing->pattern, listing->matches.hostErrno);
+    return ExitStatus::outputFailed;
+  }
+  if (listing && listing->matches.error == DosError::none) {
+    int cut = writeEntries(host, *listing, output);
+    if (cut == 0) return ExitStatus::success;
+    unreadable = folderReason(host, listing->pattern, cut);
+    return ExitStatus::outputFailed;
+  }
+  if (!listing && request.refusal == FailureCode::deviceUnavailable) {
     appendLine(output.pending(), "Invalid drive");
   } else {
     appendFileNotFound(output.pending());
@@ -136,9 +164,15 @@ ExitStatus writeListing(runtime::HostFiles& host, const ListingRequest& request,
   return ExitStatus::nothingFound;
 }
 
+// A folder that could not be read shows no part of a listing.
 ExitStatus listOnStandardOutput(runtime::HostFiles& host, const ListingRequest& request) {
   ListingOutput output(host, -1);
-  ExitStatus status = writeListing(host, request, findListing(host, request), output);
+  std::optional<HostReason> unreadable;
+  ExitStatus status = writeListing(host, request, findListing(host, request), output, unreadable);
+  if (unreadable) {
+    reportUnreadableFolder(*unreadable);
+    return ExitStatus::outputFailed;
+  }
   return output.finish() ? status : ExitStatus::outputFailed;
 }
 
@@ -152,7 +186,13 @@ ExitStatus writeIntoFile(runtime::HostFiles& host, const ListingRequest& request
                          const std::optional<Listing>& listing, OutputFile& file,
                          std::string_view name) {
   ListingOutput output(host, file.handle());
-  ExitStatus status = writeListing(host, request, listing, output);
+  std::optional<HostReason> unreadable;
+  ExitStatus status = writeListing(host, request, listing, output, unreadable);
+  if (unreadable) {
+    Discarded outcome = file.discard();
+    reportUnreadableFolder(*unreadable, name, outcome);
+    return ExitStatus::outputFailed;
+  }
   if (!output.finish()) {
     Discarded outcome = file.discard();
     reportIncompleteOutput(name, output.fault(), outcome, file.reason(output.hostErrno()));

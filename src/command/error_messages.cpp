@@ -46,6 +46,21 @@ void reportCreationError(const HostReason& reason) {
   writeToStandardError(lines);
 }
 
+void reportUnreadableFolder(const HostReason& folder) {
+  runtime::Text lines("Error reading folder\r\n");
+  appendHostReason(lines, folder);
+  writeToStandardError(lines);
+}
+
+void reportUnreadableFolder(const HostReason& folder, std::string_view name, Discarded outcome) {
+  runtime::Text lines("Error reading folder for ");
+  lines += name;
+  lines += outcomeOf(outcome);
+  lines += "\r\n";
+  appendHostReason(lines, folder);
+  writeToStandardError(lines);
+}
+
 void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome,
                             const HostReason& reason) {
   runtime::Text lines(reasonOf(fault));

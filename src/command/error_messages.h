@@ -23,4 +23,11 @@ void reportCreationError(const HostReason& reason);
 void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome,
                             const HostReason& reason);
 
+// A folder that could not be read to its end, so that no listing of it was
+// written: "Error reading folder", for a listing into the file `name` with
+// what became of the file, as reportIncompleteOutput() says it; then, when
+// the host told why, the folder as the host names it and the host's reason.
+void reportUnreadableFolder(const HostReason& folder);
+void reportUnreadableFolder(const HostReason& folder, std::string_view name, Discarded outcome);
+
 }  // namespace kordu::command

@@ -116,7 +116,7 @@ runtime::HostStatus InjectedHostFiles::close(int handle) {
 runtime::DirectoryMatches InjectedHostFiles::findMatches(const runtime::DosPath& pattern,
                                                          runtime::MatchKind kind) {
   if (const InjectedFault* fault = faultFor(HostOperation::findMatches, pattern))
-    return {fault->error, {}};
+    return {fault->error, {}, fault->hostErrno};
   return real_.findMatches(pattern, kind);
 }
 

@@ -60,7 +60,10 @@ struct DirectoryEntryList::Merge {
 
   void advance(std::size_t source) {
     if (source < readers.size()) {
-      if (!readers[source].next(heads[source])) return;
+      if (!readers[source].next(heads[source])) {
+        if (readers[source].error() != 0) unreadable = readers[source].error();
+        return;
+      }
       headKeys[source] = dosOrderKey(heads[source].hostName);
       queue.push(source);
     } else if (++inMemory < list.packed_.size()) {
@@ -93,12 +96,14 @@ struct DirectoryEntryList::Merge {
   std::vector<SpilledEntry> heads;
   std::vector<std::uint64_t> headKeys;
   std::size_t inMemory = 0;
+  int unreadable = 0;  // the errno of a run that could no longer be read back
   std::priority_queue<std::size_t, std::vector<std::size_t>, Later> queue{Later{this}};
 };
 
 DirectoryEntryList::Iterator::Iterator(const DirectoryEntryList* list, std::size_t index)
     : list_(list), index_(index) {
   if (list_->runs_ && index_ < list_->size()) merge_ = std::make_shared<Merge>(*list_);
+  endIfSpent();
 }
 
 DirectoryEntry DirectoryEntryList::Iterator::operator*() const {
@@ -107,13 +112,18 @@ DirectoryEntry DirectoryEntryList::Iterator::operator*() const {
 }
 
 DirectoryEntryList::Iterator& DirectoryEntryList::Iterator::operator++() {
-  if (merge_) {
-    merge_->pop();
-    // A run that can no longer be read ends the pass early.
-    if (merge_->spent()) index_ = list_->size() - 1;
-  }
+  if (merge_) merge_->pop();
   ++index_;
+  endIfSpent();
   return *this;
+}
+
+// A run that can no longer be read ends the pass early, and the list says
+// so.
+void DirectoryEntryList::Iterator::endIfSpent() {
+  if (!merge_ || !merge_->spent()) return;
+  if (merge_->unreadable != 0) list_->passError_ = merge_->unreadable;
+  index_ = list_->size();
 }
 
 DirectoryEntryList::DirectoryEntryList() = default;

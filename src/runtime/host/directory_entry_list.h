@@ -53,6 +53,8 @@ class DirectoryEntryList {
     bool operator==(const Iterator& other) const { return index_ == other.index_; }
 
    private:
+    void endIfSpent();
+
     const DirectoryEntryList* list_ = nullptr;
     std::size_t index_ = 0;
     std::shared_ptr<Merge> merge_;  // when the list has written runs
@@ -77,6 +79,12 @@ class DirectoryEntryList {
   Iterator begin() const { return Iterator(this, 0); }
   Iterator end() const { return Iterator(this, size()); }
 
+  // 0, or the errno of a run that the list had written and could no longer
+  // read back, which ended a pass before the list's last entry: the entries
+  // handed out are then not all that the search found, and whoever used
+  // them must not take them for the whole folder.
+  int passError() const { return passError_; }
+
  private:
   struct Packed {
     std::uint64_t sortKey;  // dosOrderKey() of the name
@@ -95,6 +103,7 @@ class DirectoryEntryList {
   std::vector<Packed> packed_;
   std::size_t spilled_ = 0;   // entries in the runs
   bool runsRefused_ = false;  // no temporary file: everything stays in memory
+  mutable int passError_ = 0;
   std::unique_ptr<SortedRunFile> runs_;
 };
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "runtime/dos/dos_name_order.h"
+#include "runtime/host/folder_reading.h"
 
 namespace kordu::runtime {
 namespace {
@@ -39,9 +40,14 @@ int FolderIndex::build(std::string_view hostFolder) {
   begin();
   DIR* folder = ::opendir(std::string(hostFolder).c_str());
   if (folder == nullptr) return errno;
-  while (const dirent* entry = ::readdir(folder))
+  int failed = 0;
+  while (const dirent* entry = nextEntry(folder, failed))
     note(entry->d_name);
   ::closedir(folder);
+  if (failed != 0) {
+    clear();
+    return failed;
+  }
   end(hostFolder);
   return 0;
 }

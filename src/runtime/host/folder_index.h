@@ -23,7 +23,8 @@ namespace kordu::runtime {
 class FolderIndex {
  public:
   // Lists `hostFolder`, replacing what the index held. Returns the errno of
-  // a folder that cannot be listed (the index is then empty), else 0.
+  // a folder that cannot be listed or read to its end (the index then holds
+  // no folder), else 0.
   int build(std::string_view hostFolder);
   void clear();
 

@@ -81,6 +81,9 @@ enum class MatchKind {
 struct DirectoryMatches {
   DosError error = DosError::none;
   DirectoryEntryList entries;  // sorted by upper-cased name
+  // Behind an error other than fileNotFound: the host's errno, as for a
+  // folder that could not be read to its end (EIO, EOVERFLOW).
+  int hostErrno = 0;
 };
 
 struct HostFolderLock {
@@ -136,7 +139,10 @@ class HostFiles {
   // The entries of the folder named by all but the last component that
   // match the last component as a DOS pattern ("*" fills its field, "?"
   // matches one character or the padding). fileNotFound when none match,
-  // pathNotFound when the folder does not exist.
+  // pathNotFound when the folder does not exist. A folder that cannot be
+  // read to its end, or an entry of it that cannot be looked at but has not
+  // gone, is an error of its own (the host's errno beside it), never
+  // fewer matches.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
   // Deletes one file found by findMatches() in the folder of `pattern`; a
   // symbolic link is deleted itself, never the file it names. accessDenied
@@ -168,14 +174,10 @@ class HostFiles {
   // releaseFolderLock() or its end, and a command it runs does not inherit
   // it. sharingViolation when the lock stayed held all along; any other
   // error (pathNotFound for a missing folder) when the folder cannot be
-  // opened or locked at all. No lock is held after an error. A layer that
-  // cannot lock folders holds none and says so (accessDenied).
-  virtual HostFolderLock lockFolderOf(const DosPath& /*path*/,
-                                      std::chrono::milliseconds /*patience*/) {
-    return {DosError::accessDenied, -1};
-  }
+  // opened or locked at all. No lock is held after an error.
+  virtual HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) = 0;
   // Gives up the lock that lockFolderOf() gave as `handle`.
-  virtual void releaseFolderLock(int /*handle*/) {}
+  virtual void releaseFolderLock(int handle) = 0;
   // The host path of an existing entry, resolved as open() resolves it.
   virtual HostPath resolve(const DosPath& path) = 0;
   // The host path that `path` stands for, to name it to a person: that of

@@ -13,6 +13,7 @@
 
 #include "runtime/dos/dos_wildcard.h"
 #include "runtime/host/exclusive_folder_lock.h"
+#include "runtime/host/folder_reading.h"
 
 namespace kordu::runtime {
 namespace {
@@ -429,21 +430,31 @@ DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kin
 DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::string_view folder,
                                                  MatchKind kind) {
   DIR* listing = ::opendir(std::string(folder).c_str());
-  if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}};
+  if (listing == nullptr) return {dosErrorOf(errno, NamePart::folderOnTheWay), {}, errno};
   DosPattern wanted(pattern.components.back());
   DirectoryMatches matches;
   FolderIndex& index = resolver_.folderIndex();
   index.begin();
-  while (const dirent* entry = ::readdir(listing)) {
+  int failed = 0;
+  while (const dirent* entry = nextEntry(listing, failed)) {
     index.note(entry->d_name);
     std::optional<ShortNameFields> fields = shortNameOf(entry->d_name);
     if (!fields || !wanted.matches(*fields)) continue;
     struct stat facts;
-    if (::fstatat(::dirfd(listing), entry->d_name, &facts, 0) != 0 || !shownAs(facts, kind))
-      continue;
-    addEntry(matches.entries, entry->d_name, facts);
+    if (::fstatat(::dirfd(listing), entry->d_name, &facts, 0) != 0) {
+      // An entry that went since it was read is no match; one that is
+      // still there but cannot be looked at leaves the search unfinished.
+      if (errno == ENOENT) continue;
+      failed = errno;
+      break;
+    }
+    if (shownAs(facts, kind)) addEntry(matches.entries, entry->d_name, facts);
   }
   ::closedir(listing);
+  if (failed != 0) {
+    index.clear();
+    return {dosErrorOf(failed), {}, failed};
+  }
   index.end(folder);
   if (matches.entries.empty()) matches.error = DosError::fileNotFound;
   matches.entries.sortByDosName();

@@ -127,12 +127,18 @@ bool SortedRunFile::RunReader::fill(std::size_t wanted) {
     ssize_t got = ::pread(handle_, buffer_.data() + unread + filled, room - filled,
                           static_cast<off_t>(position_ + filled));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got <= 0) {
+      error_ = got < 0 ? errno : EIO;
+      break;
+    }
     filled += static_cast<std::size_t>(got);
   }
   buffer_.resize(unread + filled);
   position_ += filled;
-  return buffer_.size() >= wanted;
+  if (buffer_.size() >= wanted) return true;
+  // What the run holds ends inside a record: the file was cut.
+  if (error_ == 0 && buffer_.size() > 0) error_ = EIO;
+  return false;
 }
 
 bool SortedRunFile::RunReader::next(SpilledEntry& entry) {

@@ -50,6 +50,9 @@ class SortedRunFile {
     RunReader(int handle, std::uint64_t begin, std::uint64_t end);
     // False at the end of the run, or when the file can no longer be read.
     bool next(SpilledEntry& entry);
+    // After next() gave false: 0 at the run's end, else the errno of the
+    // file that could no longer be read (EIO when it ended before the run).
+    int error() const { return error_; }
 
    private:
     bool fill(std::size_t wanted);
@@ -59,6 +62,7 @@ class SortedRunFile {
     std::uint64_t end_;
     std::vector<char> buffer_;
     std::size_t taken_ = 0;
+    int error_ = 0;
   };
 
   // One reader per run, each at the run's start.

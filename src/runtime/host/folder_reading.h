@@ -1,0 +1,15 @@
+// Reading a host folder entry by entry, with its end told from an error.
+#pragma once
+
+#include <dirent.h>
+
+namespace kordu::runtime {
+
+// The next entry of `folder`; nullptr at the folder's end, and also when the
+// folder cannot be read further, which `failed` then holds as the errno (an
+// I/O error, or EOVERFLOW for an entry that a 32-bit C library cannot hand
+// back). A reading that stopped at an error has not seen the whole folder:
+// a caller never takes it for the folder's end.
+const dirent* nextEntry(DIR* folder, int& failed);
+
+}  // namespace kordu::runtime
