@@ -23,8 +23,8 @@ bool hasWildcards(const runtime::Text& listLine) {
 }  // namespace
 
 // A file that can be read and is no processed request now holds another
-// message, and is left alone. A file that the opening did not find is gone,
-// as the deletion by name would find too. Anything else (unreadable, a name
+// message, and is left alone. A file that the opening or the deletion did
+// not find is gone, as the deletion by name would find too. Anything else (unreadable, a name
 // the rules refuse) goes on to the deletion by name, which reports its own
 // failure; a processed request is deleted through the opening that read it.
 bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
@@ -41,8 +41,7 @@ bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
     start.close();
     return false;
   }
-  start.deleteFile(channels);
-  return true;
+  return start.deleteFile(channels);
 }
 
 }  // namespace kordu::cleanup

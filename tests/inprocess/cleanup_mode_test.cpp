@@ -86,12 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
             concat({killed("1.msg"), {"Killing netmail\\2.msg"}, failurePathLines("2.msg")}),
             {"2.msg", "4.msg", "5.msg"},
             ""},
+        // The deletion finds the message gone after all: it gets no
+        // "Killed" line, is not counted, and the clean-up goes on.
+        CleanupFaultCase{
+            "MessageGoneAtItsDeletion",
+            FaultPlan().fail(remove, "2.msg", DosError::fileNotFound, ENOENT),
+            concat({killed("1.msg"), {"Killing netmail\\2.msg"}, killed("4.msg"), {total(2)}}),
+            {"2.msg", "5.msg"},
+            ""},
         CleanupFaultCase{"DeleteTheList",
                          FaultPlan().fail(remove, "marked.dat", DosError::generalFailure),
                          concat({kAllKilled, failurePathLines("4.msg")}),
                          {"5.msg", "marked.dat"},
                          "Device I/O error in line 89 of module DERIR    at address 3200:0050"}),
     [](const ::testing::TestParamInfo<CleanupFaultCase>& info) { return info.param.name; });
+
+// A file system that gives no locks, or a folder whose lock fails: the
+// clean-up never goes on without its lock, and touches nothing.
+TEST_F(CleanupInProcess, FolderThatCannotBeLockedIsLeftAlone) {
+  for (DosError lockError : {DosError::accessDenied, DosError::generalFailure}) {
+    SCOPED_TRACE(static_cast<int>(lockError));
+    InProcessOutcome run =
+        runInProcess("KILL", FaultPlan().fail(lockFolder, "marked.dat", lockError));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.report,
+              "\r\nPermission denied in line 55 of module DERIR    at address 3100:0018\r\n");
+    EXPECT_EQ(snapshotOf(netmail()), before);
+  }
+}
 
 }  // namespace
 }  // namespace kordu::testing

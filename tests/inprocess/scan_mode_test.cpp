@@ -177,18 +177,24 @@ TEST_P(ScanReport, EndsTheRunAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Unhandled, ScanReport,
-    ::testing::Values(ScanReportCase{"ListingUnreadable",
-                                     FaultPlan().fail(read, "msg.txt", DosError::generalFailure),
-                                     runtime::FailureCode::none,
-                                     unnumberedReport("Device I/O error", "2100:0080")},
-                      ScanReportCase{"InterpreterMissing",
-                                     {},
-                                     runtime::FailureCode::illegalFunctionCall,
-                                     unnumberedReport("Illegal function call", "2100:0050")},
-                      ScanReportCase{"InterpreterOutOfMemory",
-                                     {},
-                                     runtime::FailureCode::outOfMemory,
-                                     unnumberedReport("Out of memory", "2100:0050")}),
+    ::testing::Values(
+        ScanReportCase{
+            "ListingUnreadable", FaultPlan().fail(read, "msg.txt", DosError::generalFailure),
+            runtime::FailureCode::none, unnumberedReport("Device I/O error", "2100:0080")},
+        // A file system that gives no locks: the run never
+        // goes on without its lock on the folder.
+        ScanReportCase{"FolderCannotBeLocked",
+                       FaultPlan().fail(lockFolder, "marked.dat", DosError::accessDenied, ENOLCK),
+                       runtime::FailureCode::none,
+                       unnumberedReport("Permission denied", "2100:0018")},
+        ScanReportCase{"InterpreterMissing",
+                       {},
+                       runtime::FailureCode::illegalFunctionCall,
+                       unnumberedReport("Illegal function call", "2100:0050")},
+        ScanReportCase{"InterpreterOutOfMemory",
+                       {},
+                       runtime::FailureCode::outOfMemory,
+                       unnumberedReport("Out of memory", "2100:0050")}),
     [](const ::testing::TestParamInfo<ScanReportCase>& info) { return info.param.name; });
 
 // The scan takes the messages that the listing names, not those of the

@@ -139,7 +139,8 @@ class Channels {
   void killFiles(const Text& fileName);
 
   // As killFiles(), but a name that matches nothing (or whose folder does not
-  // exist) is no failure: returns false and deletes nothing.
+  // exist), or whose matches all went away before their deletion, is no
+  // failure: returns false and deletes nothing.
   bool killFilesIfPresent(const Text& fileName);
 
   // Deletes whatever stands under `fileName` (no wildcards), of any kind and
@@ -191,7 +192,7 @@ class Channels {
   DosPath& checkedName(const Text& fileName);
   DosPath& checkedNameInFolder(std::string_view folder, std::string_view name);
   void openRandomAt(DosPath& path, int channel, int recordLength);
-  void deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
+  std::size_t deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
 
   // Closes the channel's handle and resets the channel, which keeps its
   // buffers for its next opening; returns the close's error.

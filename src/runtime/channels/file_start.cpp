@@ -48,11 +48,13 @@ void FileStart::read(const Text& fileName, std::size_t byteCount) {
 
 // The opening resolved the name case-insensitively, so the canonical text of
 // the file found is that of the name read.
-void FileStart::deleteFile(const Channels& channels) {
+bool FileStart::deleteFile(const Channels& channels) {
   if (channels.isOpenOnAnyChannel(path_.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
   DosError removed = host_.removeOpened(path_, handle_);
   close();
+  if (removed == DosError::fileNotFound) return false;
   if (removed != DosError::none) raiseFailure(deletionFailure(removed));
+  return true;
 }
 
 void FileStart::close() {

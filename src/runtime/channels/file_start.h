@@ -42,9 +42,10 @@ class FileStart {
 
   // Deletes the file that was read, which must be readable(), with the
   // failures of killFiles() on its name: 55 while one of `channels` holds it
-  // open, 75 when it is read-only, 70 while another program locks it, 53
-  // when it went away meanwhile. Closes it.
-  void deleteFile(const Channels& channels);
+  // open, 75 when it is read-only, 70 while another program locks it.
+  // False when it went away meanwhile: there was nothing left to delete.
+  // Closes it.
+  bool deleteFile(const Channels& channels);
 
   // Lets go of the file read, if it is still held.
   void close();

@@ -24,14 +24,22 @@ bool nothingThere(DosError error) {
 
 }  // namespace
 
-// A failure on one match leaves the matches before it deleted.
-void Channels::deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
+// A failure on one match leaves the matches before it deleted. A match that
+// went away since the search needs no deleting: the number deleted tells.
+std::size_t Channels::deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
+  std::size_t deleted = 0;
   for (const DirectoryEntry& entry : matches) {
     if (isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
       raiseFailure(FailureCode::fileAlreadyOpen);
     DosError removed = host_.remove(pattern, entry);
+    if (removed == DosError::fileNotFound) continue;
     if (removed != DosError::none) raiseFailure(deletionFailure(removed));
+    ++deleted;
   }
+  // The matches kept aside could not all be read back: some were never
+  // deleted.
+  if (matches.passError() != 0) raiseFailure(FailureCode::deviceIoError);
+  return deleted;
 }
 
 void Channels::killFiles(const Text& fileName) {
@@ -65,8 +73,7 @@ bool Channels::killFilesIfPresent(const Text& fileName) {
   DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
   if (nothingThere(matches.error)) return false;
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
-  deleteMatches(pattern, matches.entries);
-  return true;
+  return deleteMatches(pattern, matches.entries) > 0;
 }
 
 // A folder may hold the name in several spellings ("msg.txt", "MSG.TXT"),

@@ -7,8 +7,9 @@ namespace kordu::runtime {
 bool FolderLock::take(const DosPath& path) {
   release();
   HostFolderLock lock = host_.lockFolderOf(path, kFolderLockPatience);
-  if (lock.error == DosError::sharingViolation) return false;
-  if (lock.error == DosError::none) handle_ = lock.handle;
+  if (lock.error == DosError::pathNotFound) return true;
+  if (lock.error != DosError::none) return false;
+  handle_ = lock.handle;
   return true;
 }
 

@@ -29,9 +29,11 @@ class FolderLock {
 
   // Takes the lock on the folder that holds the last component of `path`,
   // waiting up to kFolderLockPatience while another run holds it; false when
-  // it stayed held. A folder that cannot be opened or locked gets no lock,
-  // and take() is true: the run goes on as it would without the lock. A lock
-  // taken before is let go first.
+  // it stayed held, and when the folder cannot be locked at all (a file
+  // system that gives no locks, an I/O error): a run never goes on without
+  // the lock. A folder that does not exist gets no lock, and take() is true:
+  // there is nothing in it to keep from another run, and the run's later
+  // steps meet the missing folder. A lock taken before is let go first.
   bool take(const DosPath& path);
   // Lets go of the lock, if held; nothing otherwise.
   void release();
@@ -44,10 +46,10 @@ class FolderLock {
 
 // Takes the run's lock on the folder that holds `fileName`, a file name of
 // the run's own ("netmail\marked.dat"). 70 "Permission denied" when another
-// run held the folder all along, before anything has been touched. A name
-// that the rules refuse, and a folder that is missing or cannot be locked,
-// get no lock: the run goes on, and its later steps meet the name or the
-// folder as they would without the lock.
+// run held the folder all along, or when the folder cannot be locked, before
+// anything has been touched. A name that the rules refuse, and a folder that
+// is missing, get no lock: the run goes on, and its later steps meet the name
+// or the folder as they would without the lock.
 void lockFolderOf(Run& run, std::string_view fileName);
 
 }  // namespace kordu::runtime
