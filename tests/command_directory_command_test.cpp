@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/directory_command.h"
+#include "command/interpreter.h"
 #include "support/descriptor_count.h"
 #include "support/fault_plan.h"
 #include "support/files.h"
@@ -126,6 +127,24 @@ TEST_F(DirectoryCommand, UnreadableFolderIsNeverListed) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(status, ExitStatus::outputFailed);
   EXPECT_EQ(errors(), "Error reading folder\r\n" + reason);
+}
+
+// Memory that runs out while the listing goes into its file ends the
+// command with DOS's words for it and the file deleted, never an abort.
+TEST_F(DirectoryCommand, OutOfMemoryLeavesNoPartOfTheListing) {
+  addMessages(3);
+  testing::InjectedHostFiles host(
+      testing::FaultPlan().runOutOfMemory(HostOperation::write, "msg.txt"));
+  host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
+  std::string command = "dir net\\*.msg>net\\msg.txt";
+  std::string option = "/C";
+  char* arguments[] = {option.data(), command.data()};
+  ::testing::internal::CaptureStderr();
+  int status = interpretCommand(arguments, host);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Insufficient memory\r\n");
+  EXPECT_EQ(status, static_cast<int>(ExitStatus::outputFailed));
+  EXPECT_FALSE(outputLeft());
+  EXPECT_EQ(testing::fileNames(dir / "net").size(), 3u);
 }
 
 TEST_F(DirectoryCommand, UncreatableFileListsNothing) {

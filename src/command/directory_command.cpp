@@ -1,5 +1,6 @@
 #include "command/directory_command.h"
 
+#include <new>
 #include <optional>
 
 #include "command/error_messages.h"
@@ -223,8 +224,14 @@ ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& h
   if (!createFirst) listing = findListing(host, request);
   CreatedOutput created = OutputFile::create(host, *target);
   if (!created.file) return creationFailed(created.refusal);
-  if (createFirst) listing = findListing(host, request);
-  return writeIntoFile(host, request, listing, *created.file, *command.outputFile);
+  try {
+    if (createFirst) listing = findListing(host, request);
+    return writeIntoFile(host, request, listing, *created.file, *command.outputFile);
+  } catch (const std::bad_alloc&) {
+    // No part of a listing stays behind when memory ran out for the rest.
+    created.file->discard();
+    throw;
+  }
 }
 
 }  // namespace kordu::command

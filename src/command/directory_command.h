@@ -33,6 +33,9 @@ enum class ExitStatus : int {
 // told why, a second one gives the file's host path and the host's reason
 // (error_messages.h).
 //
+// Memory that runs out (std::bad_alloc) leaves the command: the file, if it
+// was made, is deleted first, as for any listing that did not go in whole.
+//
 // When the file cannot show in the listing, the folder is searched before
 // the file is created, and that one reading of the folder also serves the
 // case-insensitive lookup of the file's name.

@@ -46,6 +46,10 @@ void reportCreationError(const HostReason& reason) {
   writeToStandardError(lines);
 }
 
+void reportOutOfMemory() {
+  writeToStandardError("Insufficient memory\r\n");
+}
+
 void reportUnreadableFolder(const HostReason& folder) {
   runtime::Text lines("Error reading folder\r\n");
   appendHostReason(lines, folder);

@@ -23,6 +23,9 @@ void reportCreationError(const HostReason& reason);
 void reportIncompleteOutput(std::string_view name, OutputFault fault, Discarded outcome,
                             const HostReason& reason);
 
+// "Insufficient memory": the command could not be carried out.
+void reportOutOfMemory();
+
 // A folder that could not be read to its end, so that no listing of it was
 // written: "Error reading folder", for a listing into the file `name` with
 // what became of the file, as reportIncompleteOutput() says it; then, when

@@ -1,7 +1,10 @@
 #include "command/interpreter.h"
 
+#include <new>
+
 #include "command/command_line.h"
 #include "command/directory_command.h"
+#include "command/error_messages.h"
 #include "command/interpreter_info.h"
 #include "command/listing_output.h"
 #include "runtime/base/standard_streams.h"
@@ -14,6 +17,18 @@ void writeMessage(runtime::HostFiles& host, std::string_view line) {
   console.pending() += line;
   console.pending() += "\r\n";
   console.finish();
+}
+
+// Memory that runs out ends the command with DOS's words for it on standard
+// error, never with an abort; the listing's file is gone by then.
+ExitStatus runDirectory(const CommandLine& command, runtime::HostFiles& host) {
+  try {
+    runtime::DosNames names(host.currentDirectory());
+    return runDirectoryCommand(command, host, names);
+  } catch (const std::bad_alloc&) {
+    reportOutOfMemory();
+    return ExitStatus::outputFailed;
+  }
 }
 
 }  // namespace
@@ -30,10 +45,8 @@ int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host)
   switch (command.kind) {
     case CommandKind::nothing:
       return static_cast<int>(ExitStatus::success);
-    case CommandKind::directory: {
-      runtime::DosNames names(host.currentDirectory());
-      return static_cast<int>(runDirectoryCommand(command, host, names));
-    }
+    case CommandKind::directory:
+      return static_cast<int>(runDirectory(command, host));
     case CommandKind::unknown:
       break;
   }

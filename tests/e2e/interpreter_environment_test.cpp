@@ -130,5 +130,22 @@ TEST_F(InterpreterEnvironment, InterpreterStartsWithNoSignalBlocked) {
   EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
 }
 
+// The program ignores SIGPIPE and SIGXFSZ for itself, so that output that
+// goes away and a file-size limit fail its writes instead of ending it; the
+// interpreter starts with both at their defaults, as a shell would start it.
+TEST_F(InterpreterEnvironment, InterpreterStartsWithoutTheProgramsIgnoredSignals) {
+  std::string recorder = interpreterScript(
+      "recorder", "while IFS= read -r line; do case $line in SigIgn:*) echo \"${line#*:}\" > \"" +
+                      (dir / "ignored.txt").string() +
+                      "\";; esac; done < /proc/self/status\nexec " KORDU_COMMAND_BINARY
+                      " \"$@\"\n");
+  ProgramResult result = runWithComspec(recorder);
+  EXPECT_EQ(result.exitStatus, 0);
+  const unsigned long long ignored = std::stoull(readFile(dir / "ignored.txt"), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE ignored";
+  EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << "SIGXFSZ ignored";
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
+}
+
 }  // namespace
 }  // namespace kordu::testing

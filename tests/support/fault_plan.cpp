@@ -99,6 +99,12 @@ FaultPlan& FaultPlan::fillDisk(std::string_view fileName, int hostErrno,
   return *this;
 }
 
+FaultPlan& FaultPlan::runOutOfMemory(HostOperation operation, std::string_view fileName) {
+  fail(operation, fileName, runtime::DosError::insufficientMemory, ENOMEM);
+  faults_.back().outOfMemory = true;
+  return *this;
+}
+
 FaultPlan& FaultPlan::atCall(int callNumber) {
   if (!faults_.empty()) faults_.back().callNumber = callNumber;
   return *this;

@@ -61,6 +61,8 @@ struct InjectedFault {
   std::optional<std::uint64_t> roomBytes;
   // Only the n-th call (from 1) of the operation on the file; 0: every call.
   int callNumber = 0;
+  // The call throws std::bad_alloc, as memory that runs out does.
+  bool outOfMemory = false;
 
   bool operator==(const InjectedFault&) const = default;
 };
@@ -77,6 +79,8 @@ class FaultPlan {
   // (0: none) and every write past them falls short.
   FaultPlan& fillDisk(std::string_view fileName, int hostErrno = ENOSPC,
                       std::optional<std::uint64_t> roomBytes = std::nullopt);
+  // `operation` on `fileName` finds no memory left: it throws std::bad_alloc.
+  FaultPlan& runOutOfMemory(HostOperation operation, std::string_view fileName);
   // The fault added last hits only the `callNumber`-th call (from 1) of its
   // operation on its file.
   FaultPlan& atCall(int callNumber);

@@ -1,6 +1,7 @@
 #include "support/injected_host_files.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kordu::testing {
 namespace {
@@ -17,7 +18,9 @@ const InjectedFault* InjectedHostFiles::faultFor(HostOperation operation,
                                                  const std::string& upperName) {
   calls_.push_back({operation, upperName});
   int callNumber = ++callCounts_[{operation, upperName}];
-  return plan_.faultFor(operation, upperName, callNumber);
+  const InjectedFault* fault = plan_.faultFor(operation, upperName, callNumber);
+  if (fault != nullptr && fault->outOfMemory) throw std::bad_alloc();
+  return fault;
 }
 
 const InjectedFault* InjectedHostFiles::faultFor(HostOperation operation,

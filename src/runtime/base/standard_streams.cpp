@@ -24,6 +24,7 @@ void guardStandardStreams() {
     if (opened >= 0 && opened != fd) ::close(opened);
   }
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace kordu::runtime

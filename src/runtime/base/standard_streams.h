@@ -9,9 +9,11 @@ namespace kordu::runtime {
 // Opens /dev/null on each of the descriptors 0 to 2 that is closed, so that
 // no file the program opens takes a standard stream's number (a closed
 // standard output would otherwise get the screen lines written into, say,
-// the processed list), and ignores SIGPIPE, so that a write to a pipe whose
-// reader has gone fails with EPIPE instead of ending the program. Call it
-// first, before anything is opened.
+// the processed list), and ignores SIGPIPE and SIGXFSZ, so that a write to a
+// pipe whose reader has gone fails with EPIPE, and one past a file-size
+// limit (ulimit -f) with EFBIG, as on a full disk, instead of ending the
+// program half way through its work. Call it first, before anything is
+// opened or written.
 void guardStandardStreams();
 
 }  // namespace kordu::runtime

@@ -59,8 +59,8 @@ std::optional<std::string> interpreterPath(Run& run) {
 // Starts the interpreter with the guarded signals blocked until it is noted
 // as the child they are passed on to, so that no signal ends the program in
 // between and leaves the interpreter running; the interpreter itself starts
-// with the program's usual mask, and with SIGPIPE at its default action,
-// which this program ignores for itself.
+// with the program's usual mask, and with SIGPIPE and SIGXFSZ at their
+// default actions, which this program ignores for itself.
 int spawnNoted(pid_t& child, const std::string& program, std::vector<char*>& arguments) {
   GuardedSignalsBlocked blocked;
   posix_spawnattr_t attributes;
@@ -68,6 +68,7 @@ int spawnNoted(pid_t& child, const std::string& program, std::vector<char*>& arg
   sigset_t byDefault;
   sigemptyset(&byDefault);
   sigaddset(&byDefault, SIGPIPE);
+  sigaddset(&byDefault, SIGXFSZ);
   ::posix_spawnattr_setsigdefault(&attributes, &byDefault);
   ::posix_spawnattr_setsigmask(&attributes, &blocked.previousMask());
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -1,5 +1,7 @@
 #include "runtime/run/failure_trap.h"
 
+#include <new>
+
 namespace kordu::runtime {
 
 void FailureTrap::armTrap(Handler handler) {
@@ -17,19 +19,27 @@ Failure FailureTrap::placed(const Failure& raised) {
   return Failure(raised.code(), step_);
 }
 
+// Memory that runs out anywhere in a stretch is the failure that memory
+// running out for a channel is.
 void FailureTrap::runTrappedWork(void* work, void (*call)(void*)) {
   try {
     call(work);
   } catch (const UnhandledFailure&) {
     throw;
   } catch (const Failure& raised) {
-    Failure failure = placed(raised);
-    if (!armed_ || running_) throw UnhandledFailure(failure);
-    running_ = true;
-    // Copy: the handler may arm another one, which replaces this one.
-    Handler handler = armed_;
-    runHandler(handler);
+    receive(raised);
+  } catch (const std::bad_alloc&) {
+    receive(Failure(FailureCode::outOfMemory));
   }
+}
+
+void FailureTrap::receive(const Failure& raised) {
+  Failure failure = placed(raised);
+  if (!armed_ || running_) throw UnhandledFailure(failure);
+  running_ = true;
+  // Copy: the handler may arm another one, which replaces this one.
+  Handler handler = armed_;
+  runHandler(handler);
 }
 
 // No failure is handled while a handler runs: one raised inside it is
@@ -41,6 +51,8 @@ void FailureTrap::runHandler(const Handler& handler) {
     throw;
   } catch (const Failure& raised) {
     throw UnhandledFailure(placed(raised));
+  } catch (const std::bad_alloc&) {
+    throw UnhandledFailure(placed(Failure(FailureCode::outOfMemory)));
   }
 }
 

@@ -44,7 +44,9 @@ class FailureTrap {
   // Runs `work` as a stretch that the armed handler may take over: when a
   // failure raised inside it reaches the handler, `work` is abandoned, the
   // handler runs, and runTrapped() returns when the handler returns. A
-  // failure that reaches no handler leaves as an UnhandledFailure.
+  // failure that reaches no handler leaves as an UnhandledFailure. Memory
+  // that runs out inside `work` (std::bad_alloc) is failure 7 "Out of
+  // memory", raised where it ran out.
   //
   // Any callable will do. It is called through a plain pointer: a
   // std::function would allocate for a lambda that holds more than two
@@ -71,6 +73,7 @@ class FailureTrap {
 
  private:
   void runTrappedWork(void* work, void (*call)(void*));
+  void receive(const Failure& raised);
   void runHandler(const Handler& handler);
 
   Handler armed_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <thread>
 
 namespace kordu::runtime {
@@ -87,6 +88,8 @@ int runProgram(Run& run, const std::function<void()>& mode) {
     reportUnhandled(run, failure);
   } catch (const Failure& failure) {
     reportUnhandled(run, run.trap.placed(failure));
+  } catch (const std::bad_alloc&) {
+    reportUnhandled(run, run.trap.placed(Failure(FailureCode::outOfMemory)));
   }
   run.folderLock.release();
   return 0;
