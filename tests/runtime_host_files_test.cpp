@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,56 @@ TEST_F(HostFilesTest, MissingFolderOnTheWayIsToldFromAMissingFile) {
   }
   EXPECT_EQ(files.create(path("nowhere\\x.txt")).error, DosError::pathNotFound);
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+// Read-only is a file without any write permission bit, whoever would
+// write it: a bit for the group or the others is enough to make it
+// writable, and the program never writes a file that has none, also as
+// root. Where the system itself refuses a writer (a file of another class,
+// as a user who is not root), the layer refuses too.
+TEST_F(HostFilesTest, ReadOnlyIsAFileWithoutAnyWriteBit) {
+  struct Case {
+    mode_t mode;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {0444, true}, {0400, true}, {0464, false}, {0446, false}, {0020, false}, {0644, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::oct << c.mode);
+    writeFile(dir / "f.txt", "kept");
+    ASSERT_EQ(::chmod((dir / "f.txt").c_str(), c.mode), 0);
+    const bool systemLetsWrite = ::access((dir / "f.txt").c_str(), W_OK) == 0;
+    const DosError expected =
+        c.readOnly || !systemLetsWrite ? DosError::accessDenied : DosError::none;
+    HostOpen opened = files.open(path("f.txt"), Access::write);
+    EXPECT_EQ(opened.error, expected);
+    if (opened.error == DosError::none) files.close(opened.handle);
+    DirectoryMatches matches = files.findMatches(path("f.txt"), MatchKind::filesOnly);
+    ASSERT_EQ(matches.entries.size(), 1u);
+    EXPECT_EQ(files.remove(path("f.txt"), matches.entries[0]),
+              c.readOnly ? DosError::accessDenied : DosError::none);
+    EXPECT_EQ(std::filesystem::exists(dir / "f.txt"), c.readOnly);
+    std::filesystem::remove(dir / "f.txt");
+  }
+}
+
+// "bytes free" is what the user may still write, not what only root may:
+// the blocks that the file system keeps back for root are no room for a
+// listing. The free space moves while other programs write, a little.
+TEST_F(HostFilesTest, FreeSpaceIsWhatTheUserMayStillWrite) {
+  std::filesystem::create_directory(dir / "net");
+  struct statvfs facts;
+  ASSERT_EQ(::statvfs((dir / "net").c_str(), &facts), 0);
+  const double available = static_cast<double>(facts.f_bavail) * facts.f_frsize;
+  std::optional<std::uint64_t> free = files.freeSpace(path("net"));
+  ASSERT_TRUE(free.has_value());
+  EXPECT_NEAR(static_cast<double>(*free), available, 64.0 * 1024 * 1024);
+  if (facts.f_bfree != facts.f_bavail)
+    EXPECT_GT(
+        std::abs(static_cast<double>(*free) - static_cast<double>(facts.f_bfree) * facts.f_frsize),
+        64.0 * 1024 * 1024)
+        << "the blocks kept back for root are counted";
 }
 
 TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {

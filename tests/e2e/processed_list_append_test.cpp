@@ -92,6 +92,10 @@ TEST_F(ProcessedListAppend, EachNameStartsAtTheEndOfTextMarkOfTheListAsItIsThen)
        "90.msg\r\n\x1A"
        "abcdefghij\x1Azz",
        "90.msg\r\n1.msg\r\nghij2.msg\r\n4.msg\r\n"},
+      // The whole of a list of 128 bytes is its last 128 bytes: the first
+      // name goes over its first byte, and leaves no 1Ah for the next.
+      {"a 1Ah exactly 128 bytes from the end", "\x1A" + std::string(127, 'y'),
+       "1.msg\r\n" + std::string(121, 'y') + "2.msg\r\n4.msg\r\n"},
       {"1Ah only before the last 128 bytes", "90.msg\r\n\x1A" + longTail,
        "90.msg\r\n\x1A" + longTail + "1.msg\r\n2.msg\r\n4.msg\r\n"},
   };
