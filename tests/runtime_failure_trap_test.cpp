@@ -173,9 +173,8 @@ TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   testing::InjectedHostFiles host;
   Console screen({.output = ConsoleOutput::redirected});
   testing::UnstartableInterpreter interpreter(FailureCode::illegalFunctionCall);
-  runtime::Run run(host, screen, interpreter);
   ::testing::internal::CaptureStdout();
-  int status = runProgram(run, [&] {
+  int status = runProgram(host, screen, interpreter, {}, [&](runtime::Run& run) {
     run.trap.markStep({ReportLine::line55, {0x2300, 0x0020}});
     raiseFailure(FailureCode::typeMismatch);
   });

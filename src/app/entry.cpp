@@ -32,9 +32,8 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
 
 int runMode(const Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,
             runtime::CommandInterpreter& interpreter) {
-  runtime::Run run(host, screen, interpreter);
-  return runtime::runProgram(run, [&] {
-    common::markStep(run, common::Step::chooseMode);
+  const runtime::StepPosition choosingTheMode = common::stepRow(common::Step::chooseMode).position;
+  return runtime::runProgram(host, screen, interpreter, choosingTheMode, [&](runtime::Run& run) {
     if (selectMode(commandTail) == Mode::cleanup) {
       cleanup::CleanupRun cleanup;
       cleanup::runCleanup(run, cleanup);

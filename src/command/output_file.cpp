@@ -1,5 +1,6 @@
 #include "command/output_file.h"
 
+#include <new>
 #include <utility>
 
 namespace kordu::command {
@@ -16,6 +17,21 @@ Discarded deleteByName(runtime::HostFiles& host, const runtime::DosPath& path) {
                                                                     : Discarded::kept;
 }
 
+// Opens the file made or found for writing. A file made here that cannot
+// be opened is deleted again, memory running out included: an empty file
+// left in its place would be read as a listing of nothing.
+runtime::HostOpen openMade(runtime::HostFiles& host, const runtime::DosPath& path, bool madeHere) {
+  runtime::HostOpen opened;
+  try {
+    opened = host.open(path, runtime::Access::write);
+  } catch (const std::bad_alloc&) {
+    if (madeHere) host.removeNamed(path);
+    throw;
+  }
+  if (opened.error != DosError::none && madeHere) host.removeNamed(path);
+  return opened;
+}
+
 // A file of that name is emptied through an opening for writing, which
 // judges it as every writing does (a regular file reached without a link,
 // not read-only, not locked by another program).
@@ -23,8 +39,9 @@ runtime::HostOpen createOrEmpty(runtime::HostFiles& host, const runtime::DosPath
   runtime::HostStatus created = host.create(path);
   if (created.error != DosError::none && created.error != DosError::fileExists)
     return {created.error, -1, created.hostErrno};
-  runtime::HostOpen opened = host.open(path, runtime::Access::write);
-  if (opened.error != DosError::none || created.error == DosError::none) return opened;
+  const bool madeHere = created.error == DosError::none;
+  runtime::HostOpen opened = openMade(host, path, madeHere);
+  if (opened.error != DosError::none || madeHere) return opened;
   if (DosError emptied = host.truncate(opened.handle, 0); emptied != DosError::none) {
     host.close(opened.handle);
     return {emptied, -1, 0};
@@ -44,14 +61,25 @@ std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::stri
 
 CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPath& path) {
   runtime::HostOpen opened = createOrEmpty(host, path);
+  if (opened.error == DosError::none) {
+    // Held from here on, so that memory running out before the file is
+    // handed over still deletes it.
+    OutputFile file(host, path, opened.handle, {});
+    try {
+      file.hostPath_ = host.hostPathOf(path);
+      host.forgetResolvedNames();
+    } catch (const std::bad_alloc&) {
+      file.discard();
+      throw;
+    }
+    return {std::move(file), {}};
+  }
   // Named for a message while the lookup still knows the folder. Finding
   // the name may have indexed its whole folder; in a folder of 100,000
   // messages that index must not stay beside the listing.
   std::string hostPath = host.hostPathOf(path);
   host.forgetResolvedNames();
-  if (opened.error != DosError::none)
-    return {std::nullopt, {std::move(hostPath), opened.hostErrno}};
-  return {OutputFile(host, path, opened.handle, std::move(hostPath)), {}};
+  return {std::nullopt, {std::move(hostPath), opened.hostErrno}};
 }
 
 OutputFile::OutputFile(runtime::HostFiles& host, runtime::DosPath path, int handle,

@@ -5,6 +5,7 @@
 
 #include "command/command_line.h"
 #include "command/directory_command.h"
+#include "command/interpreter.h"
 #include "runtime/run/run.h"
 
 namespace kordu::testing {
@@ -14,9 +15,13 @@ runtime::FailureCode InProcessInterpreter::runToEnd(runtime::Run& run,
   command::CommandLine command = command::parseCommandLine(commandText);
   if (command.kind != command::CommandKind::directory)
     throw std::logic_error("the run asked for a command other than dir: " + commandText);
-  // A child process would read its working directory afresh.
-  runtime::DosNames names(run.host.currentDirectory());
-  command::runDirectoryCommand(command, run.host, names);
+  // As the child process is started: "/C" and the command's text. It reads
+  // its working directory afresh, and what it says on the way out (memory
+  // that ran out included) stays its own, as a child's exit status does.
+  std::string option = "/C";
+  std::string text = commandText;
+  char* arguments[] = {option.data(), text.data()};
+  command::interpretCommand(arguments, run.host);
   return runtime::FailureCode::none;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <thread>
 
 namespace kordu::runtime {
@@ -41,14 +42,18 @@ bool closeEveryChannelReporting(Run& run) {
   return failed;
 }
 
+void awaitKeyOnConsole(Console& screen) {
+  if (!screen.standardStreamsAreConsole()) return;
+  screen.writeReport("\r\nHit any key to return to system");
+  std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  screen.awaitKeystroke();
+  screen.writeReport("\r\n");
+}
+
 void endAfterUnhandledFailure(Run& run) {
   closeEveryChannelReporting(run);
   run.folderLock.release();
-  if (!run.screen.standardStreamsAreConsole()) return;
-  run.screen.writeReport("\r\nHit any key to return to system");
-  std::this_thread::sleep_for(kPauseBeforeKeyWait);
-  run.screen.awaitKeystroke();
-  run.screen.writeReport("\r\n");
+  awaitKeyOnConsole(run.screen);
 }
 
 // The end after an unhandled failure: the report, every channel closed, the
@@ -79,9 +84,21 @@ void endRun(Run& run) {
   throw RunEnded{};
 }
 
-int runProgram(Run& run, const std::function<void()>& mode) {
+int runProgram(HostFiles& host, Console& screen, CommandInterpreter& interpreter,
+               StepPosition firstStep, const std::function<void(Run&)>& mode) {
+  std::optional<Run> made;
   try {
-    mode();
+    made.emplace(host, screen, interpreter);
+  } catch (const std::bad_alloc&) {
+    // No run yet: nothing is open and no lock is held.
+    screen.writeReport(unhandledFailureReport(Failure(FailureCode::outOfMemory, firstStep)));
+    awaitKeyOnConsole(screen);
+    return 0;
+  }
+  Run& run = *made;
+  run.trap.markStep(firstStep);
+  try {
+    mode(run);
     endRun(run);
   } catch (const RunEnded&) {
   } catch (const UnhandledFailure& failure) {

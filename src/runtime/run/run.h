@@ -39,12 +39,15 @@ struct Run {
 // lock let go, exit status 0. Never returns; runProgram() receives the end.
 [[noreturn]] void endRun(Run& run);
 
-// The one place where a run ends: runs `mode`, turns an unhandled failure
-// into the report and the end after an unhandled failure, and gives the exit
-// status, which is always 0. The folder lock is let go before the key wait
-// that may follow the report, so that a run left waiting at a console holds
-// up no other run.
-int runProgram(Run& run, const std::function<void()>& mode);
+// The one place where a run ends: makes the Run of what it is given with
+// `firstStep` marked, runs `mode` on it, turns an unhandled failure into the
+// report and the end after an unhandled failure, and gives the exit status,
+// which is always 0. The folder lock is let go before the key wait that may
+// follow the report, so that a run left waiting at a console holds up no
+// other run. Memory that runs out while the Run is made is failure 7 at
+// `firstStep`, reported before anything has been opened.
+int runProgram(HostFiles& host, Console& screen, CommandInterpreter& interpreter,
+               StepPosition firstStep, const std::function<void(Run&)>& mode);
 
 // The unhandled-failure report of `failure`, exactly as written to standard
 // output.
