@@ -18,7 +18,7 @@ std::string_view reasonOf(EmulatorLimit limit) {
       return "prctl(PR_SET_CHILD_SUBREAPER) is refused, so the test cannot reap an orphaned "
              "grandchild";
     case EmulatorLimit::valgrindRunsNativeProgramsOnly:
-      return "valgrind runs only this machine's own programs and would count the emulator";
+      return "valgrind runs only programs of this machine's own processor, not emulated ones";
   }
   return "a limit without a reason";
 }

@@ -37,8 +37,10 @@ enum class EmulatorLimit {
   // orphaned grandchild never becomes the test's child and the test cannot
   // see how it ended. Met by SignalWhileTheInterpreterRuns.
   noChildSubreaper,
-  // valgrind runs only programs of this machine's own processor; given one
-  // of the build's programs, it would count the emulator. Met by
+  // valgrind runs only programs of this machine's own processor: it refuses
+  // one of the build's programs ("failed to start tool 'callgrind' for
+  // platform 'arm-linux'"), and of the script that starts the emulator on it
+  // it counts nothing once the script has handed over. Met by
   // CountingRun.InstructionsAreTheProgramsOwn.
   valgrindRunsNativeProgramsOnly,
 };
