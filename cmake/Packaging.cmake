@@ -13,6 +13,15 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's toolchain (cmake/toolchains/) names the package's Debian
+# architecture, which is in the file name too; a native build's is this
+# machine's (dpkg --print-architecture).
+if(KORDU_DEBIAN_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${KORDU_DEBIAN_ARCHITECTURE})
+elseif(CMAKE_CROSSCOMPILING)
+  message(WARNING "This cross build's package would be named for this machine's architecture: "
+                  "set KORDU_DEBIAN_ARCHITECTURE, as the toolchains in cmake/toolchains/ do")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${CPACK_PACKAGE_CONTACT})

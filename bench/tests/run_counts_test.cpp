@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/emulation.h"
 #include "support/temp_dir.h"
 
 namespace kordu::bench {
@@ -76,6 +77,7 @@ TEST_F(CountingRun, SystemCallsIncludeTheChildren) {
 }
 
 TEST_F(CountingRun, InstructionsAreTheProgramsOwn) {
+  KORDU_SKIP_UNDER_EMULATION(testing::EmulatorLimit::valgrindRunsNativeProgramsOnly);
   if (tools.valgrind.empty()) GTEST_SKIP() << "no valgrind";
   std::optional<long> alone = count({"0", "0"}, kInstructions).instructions;
   std::optional<long> busy = count({"100000", "0"}, kInstructions).instructions;

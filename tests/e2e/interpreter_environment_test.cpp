@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "support/emulation.h"
 #include "support/folder_snapshot.h"
 #include "support/netmail_fixture.h"
 
@@ -53,17 +54,22 @@ TEST_F(InterpreterEnvironment, ComspecThatStartsNothingIsIllegalFunctionCall) {
   struct Case {
     const char* what;
     std::string comspec;
+    bool refusedByTheExec = false;  // a name found, that only the start itself refuses
   };
   const Case cases[] = {
-      {"empty", ""},
+      {"empty", "", true},
       {"a file that does not exist", (dir / "missing").string()},
-      {"a folder", dir.path().string()},
-      {"a file that may not run", notRunnable("plain", "exit 0\n")},
+      {"a folder", dir.path().string(), true},
+      {"a file that may not run", notRunnable("plain", "exit 0\n"), true},
       {"a refused name", (dir / "lister|x").string()},
       {"wildcards", (dir / "liste?").string()},
       {"on another drive", anotherDrive},
   };
   for (const Case& test : cases) {
+    if (test.refusedByTheExec &&
+        skipCaseUnderEmulation(EmulatorLimit::spawnReportsNoExecFailure, test.what)) {
+      continue;
+    }
     SCOPED_TRACE(test.what);
     ProgramResult result = runWithComspec(test.comspec);
     EXPECT_EQ(result.exitStatus, 0);

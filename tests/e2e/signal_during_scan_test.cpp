@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 
+#include "support/emulation.h"
 #include "support/netmail_fixture.h"
 #include "support/seeded_rounds.h"
 #include "support/signal_names.h"
@@ -134,6 +135,7 @@ class SignalWhileTheInterpreterRuns : public NetmailTest,
 };
 
 TEST_P(SignalWhileTheInterpreterRuns, EndsTheInterpreterToo) {
+  KORDU_SKIP_UNDER_EMULATION(EmulatorLimit::noChildSubreaper);
   addMessage("1.msg");
   RunningProgram program(
       {.workingDirectory = dir.path(), .environment = {{"COMSPEC", slowInterpreter()}}});

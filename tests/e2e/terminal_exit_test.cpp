@@ -285,6 +285,8 @@ TEST_P(TerminalSignal, EndsByTheSignalAndLeavesTheTerminalUsable) {
   } else if (signalCase.signal == SIGQUIT) {
     terminal->sendKeys({"C-\\"});
   } else {
+    // Never -1: that would signal every process the test may signal.
+    ASSERT_GT(pid, 0) << "kordu was not found";
     ASSERT_EQ(::kill(pid, signalCase.signal), 0);
   }
 

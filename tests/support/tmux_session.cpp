@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/emulation.h"
 #include "support/files.h"
 #include "support/run_program.h"
 
@@ -288,7 +289,7 @@ std::optional<pid_t> TmuxSession::findProcess(std::string_view name) {
     pid_t parent = 0;
     rest >> state >> parent;
     parentOf[pid] = parent;
-    nameOf[pid] = fields->first;
+    nameOf[pid] = emulatedProgramOf(pid).value_or(fields->first);
   }
   for (const auto& [pid, processName] : nameOf) {
     if (processName != name) continue;

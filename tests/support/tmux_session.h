@@ -89,8 +89,8 @@ class TmuxSession {
   // Bytes typed into the pane's terminal that nobody has read yet.
   int unreadInputBytes();
 
-  // The process below the pane's shell whose command name is `name`;
-  // nullopt when there is none.
+  // The process below the pane's shell whose command name is `name` (under
+  // the emulator: that runs the program `name`); nullopt when there is none.
   std::optional<pid_t> findProcess(std::string_view name);
 
  private:
