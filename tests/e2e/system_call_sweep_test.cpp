@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/emulation.h"
 #include "support/files.h"
 #include "support/sweep_folder.h"
 #include "support/system_call_trace.h"
@@ -30,6 +31,16 @@ const std::map<std::string, std::string, std::less<>> kLeftOut = {
     {"futex", "the kernel never fails it so, and the C library takes its failure as fatal"},
     {"exit_group", "the program's end: it does not return"},
 };
+
+// A sanitizer's runtime makes system calls of its own (memory it maps, the
+// pipes it probes memory with, its signal stack) and takes their failure as
+// fatal: the sweep runs on the build without one, and the sweep in the
+// test's own process runs under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // The errors that the system gives for a call: an I/O error and an
 // interruption for every one; a name that is missing, refused or finds no
@@ -86,6 +97,10 @@ std::string nameOf(Swept swept) {
   return "?";
 }
 
+void PrintTo(Swept swept, std::ostream* out) {
+  *out << nameOf(swept);
+}
+
 // Enough entries that a folder is read in several batches, and that the
 // listing keeps its entries aside in sorted runs.
 constexpr int kLargeFolderEntries = 5000;
@@ -93,6 +108,8 @@ constexpr int kLargeFolderEntries = 5000;
 class SystemCallSweep : public TempDirTest, public ::testing::WithParamInterface<Swept> {
  protected:
   void SetUp() override {
+    KORDU_SKIP_UNDER_EMULATION(EmulatorLimit::straceSeesTheEmulator);
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's own system calls cannot be failed";
     if (!straceProgram()) {
       if (std::getenv("CI") != nullptr) FAIL() << "strace is missing; CI installs it";
       GTEST_SKIP() << "strace is not installed (Debian's package strace)";

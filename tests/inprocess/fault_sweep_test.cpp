@@ -88,6 +88,14 @@ const char* tailOf(SweptMode mode) {
   return mode == SweptMode::scan ? "" : "KILL";
 }
 
+}  // namespace
+
+void PrintTo(SweptMode mode, std::ostream* out) {
+  *out << (mode == SweptMode::scan ? "scan" : "clean-up");
+}
+
+namespace {
+
 class FaultSweep : public TempDirTest, public ::testing::WithParamInterface<SweptMode> {
  protected:
   // One run of `mode` in the run folder as it stands, with `faults`; the

@@ -19,6 +19,8 @@ std::string_view reasonOf(EmulatorLimit limit) {
              "grandchild";
     case EmulatorLimit::valgrindRunsNativeProgramsOnly:
       return "valgrind runs only programs of this machine's own processor, not emulated ones";
+    case EmulatorLimit::straceSeesTheEmulator:
+      return "strace sees the emulator's system calls, not the program's";
   }
   return "a limit without a reason";
 }

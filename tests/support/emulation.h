@@ -43,6 +43,10 @@ enum class EmulatorLimit {
   // it counts nothing once the script has handed over. Met by
   // CountingRun.InstructionsAreTheProgramsOwn.
   valgrindRunsNativeProgramsOnly,
+  // strace sees the system calls of the emulator, which translates the
+  // program's own and makes many of its own, so that no call of the program
+  // can be told and failed by its number. Met by SystemCallSweep.
+  straceSeesTheEmulator,
 };
 
 // Under the emulator: the line that says why `limit` keeps a case from

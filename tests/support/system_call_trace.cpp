@@ -84,6 +84,9 @@ ProgramRun underStrace(const ProgramRun& run, std::vector<std::string> options) 
   std::optional<std::string> strace = straceProgram();
   if (!strace) throw std::runtime_error("strace is not installed");
   ProgramRun traced = run;
+  // LeakSanitizer refuses to run under a tracer: a sanitizer build of the
+  // program checks everything else.
+  traced.environment["ASAN_OPTIONS"] = "detect_leaks=0";
   traced.program = *strace;
   traced.arguments = std::move(options);
   traced.arguments.insert(traced.arguments.end(), {"-qq", "-e", "signal=none", "--", run.program});
