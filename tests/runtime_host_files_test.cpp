@@ -173,11 +173,12 @@ TEST_F(HostFilesTest, FreeSpaceIsWhatTheUserMayStillWrite) {
   std::optional<std::uint64_t> free = files.freeSpace(path("net"));
   ASSERT_TRUE(free.has_value());
   EXPECT_NEAR(static_cast<double>(*free), available, 64.0 * 1024 * 1024);
-  if (facts.f_bfree != facts.f_bavail)
+  if (facts.f_bfree != facts.f_bavail) {
     EXPECT_GT(
         std::abs(static_cast<double>(*free) - static_cast<double>(facts.f_bfree) * facts.f_frsize),
         64.0 * 1024 * 1024)
         << "the blocks kept back for root are counted";
+  }
 }
 
 TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {

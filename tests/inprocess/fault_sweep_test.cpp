@@ -102,7 +102,9 @@ class FaultSweep : public TempDirTest, public ::testing::WithParamInterface<Swep
   // host's calls into `calls` when asked.
   SweptRun runMode(SweptMode mode, const FaultPlan& faults,
                    std::vector<HostCall>* calls = nullptr) {
-    SweptRun run{.mode = mode, .before = sweptFolderOf(dir.path())};
+    SweptRun run;
+    run.mode = mode;
+    run.before = sweptFolderOf(dir.path());
     InjectedHostFiles host(faults);
     host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
     runtime::Console screen({.output = runtime::ConsoleOutput::recorded});

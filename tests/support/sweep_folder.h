@@ -45,9 +45,9 @@ SweptFolder sweptFolderOf(const std::filesystem::path& runFolder);
 // What one run did, as a sweep saw it.
 struct SweptRun {
   SweptMode mode = SweptMode::scan;
-  SweptFolder before;
-  SweptFolder after;
-  Lines lines;            // the screen lines, without their line ends
+  SweptFolder before{};
+  SweptFolder after{};
+  Lines lines{};          // the screen lines, without their line ends
   bool reported = false;  // the unhandled-failure report was shown
   // The fault hit the run's own output (a write to standard output): the
   // lines after it are dropped, so the screen can tell nothing.
@@ -55,7 +55,7 @@ struct SweptRun {
   int exitStatus = 0;
   // The file that the failing call was on, by its upper-cased last name
   // ("1.MSG", "*.MSG" for a search); empty when the sweep cannot tell.
-  std::string faultedFile;
+  std::string faultedFile{};
   // The failing call said that its file is not there, as a file that
   // vanishes in real life does: the run may take it, or every match of a
   // search, as gone.
