@@ -224,12 +224,11 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
     SCOPED_TRACE(expected.name);
     DosPathResult result = names().check(expected.name);
     EXPECT_EQ(result.refusal, expected.refusal);
-    EXPECT_EQ(failureOf([&] { names().canonicalPath(expected.name, reused); }), expected.refusal);
+    EXPECT_EQ(names().check(expected.name, reused), expected.refusal);
     std::size_t split = expected.name.find_last_of('\\') + 1;
-    EXPECT_EQ(failureOf([&] {
-                names().canonicalPathInFolder(expected.name.substr(0, split),
-                                              expected.name.substr(split), inFolder);
-              }),
+    EXPECT_EQ(names()
+                  .folderOf(expected.name.substr(0, split))
+                  .pathOf(expected.name.substr(split), inFolder),
               expected.refusal);
     if (expected.refusal != FailureCode::none) continue;
     for (const DosPath* path : {&result.path, &reused, &inFolder}) {
@@ -241,9 +240,10 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
   }
 }
 
-// A folder and a name that are no folder part and a plain name in it take
-// the rules of the two joined.
-TEST_F(DosPathTest, NameInAFolderThatIsNoPlainSplit) {
+// A name in a folder is the two joined: a folder written without its last
+// separator is taken as written with it, and a name that is no plain
+// component ("..", one holding a separator) moves to the folder it names.
+TEST_F(DosPathTest, NameInAFolderIsTheTwoJoined) {
   struct Split {
     std::string folder;
     std::string name;
@@ -252,8 +252,9 @@ TEST_F(DosPathTest, NameInAFolderThatIsNoPlainSplit) {
   };
   const Split cases[] = {
       {"net\\", "1.msg", "\\NET\\1.MSG", true},
-      {"C:", "1.msg", "\\1.MSG", true},
-      {"net", "1.msg", "\\NET1.MSG", true},
+      {"net", "1.msg", "\\NET\\1.MSG", true},
+      {"C:", "1.msg", "C:\\1.MSG", false},
+      {"", "1.msg", "C:\\1.MSG", false},
       {"C:\\fido\\", "net\\1.msg", "C:\\FIDO\\NET\\1.MSG", false},
       {"C:\\fido\\net\\", "..", "C:\\FIDO", false},
       {"C:\\fido\\", ".", "C:\\FIDO", false},
@@ -262,84 +263,85 @@ TEST_F(DosPathTest, NameInAFolderThatIsNoPlainSplit) {
   DosPath path;
   for (const Split& c : cases) {
     SCOPED_TRACE(c.folder + " + " + c.name);
-    names().canonicalPathInFolder(c.folder, c.name, path);
+    ASSERT_EQ(names().folderOf(c.folder).pathOf(c.name, path), FailureCode::none);
     EXPECT_EQ(path.canonical, (c.relative ? canonicalCwd() : "") + c.canonical);
   }
 }
 
-// A message's name from the listing is not judged again, but the folder's
-// rules and the length rule still hold.
-TEST_F(DosPathTest, PlainNameInAFolder) {
-  struct Plain {
+// The folder's rules and a name's own rules both hold, and the length rule
+// over the two: the folder's refusal is met by every name made in it.
+TEST_F(DosPathTest, NameInAFolderKeepsEveryRule) {
+  struct InFolder {
     std::string folder;
     std::string name;
     FailureCode refusal;
     std::string canonical;
     std::vector<Text> components;
+    bool hasWildcards;
   };
   const std::string folder124 = "\\" + std::string(124, 'a') + "\\";
-  const Plain cases[] = {
+  const InFolder cases[] = {
       {"C:\\fido\\net\\",
        "12.msg",
        FailureCode::none,
        "C:\\FIDO\\NET\\12.MSG",
-       {"fido", "net", "12.msg"}},
+       {"fido", "net", "12.msg"},
+       false},
       {"\\fido\\NET\\",
        "7.msg",
        FailureCode::none,
        "C:\\FIDO\\NET\\7.MSG",
-       {"fido", "NET", "7.msg"}},
-      {"C:\\", "1.msg", FailureCode::none, "C:\\1.MSG", {"1.msg"}},
+       {"fido", "NET", "7.msg"},
+       false},
+      {"C:\\", "1.msg", FailureCode::none, "C:\\1.MSG", {"1.msg"}, false},
+      {"\\fido\\", "*.msg", FailureCode::none, "C:\\FIDO\\*.MSG", {"fido", "*.msg"}, true},
       {folder124,
        "b",
        FailureCode::none,
        "C:\\" + upperCase(std::string(124, 'a')) + "\\B",
-       {std::string(124, 'a'), "b"}},
-      {folder124, "bc", FailureCode::badFileName, "", {}},
-      {"\\a|b\\", "1.msg", FailureCode::badFileName, "", {}},
-      {"\\..\\", "1.msg", FailureCode::badFileName, "", {}},
+       {std::string(124, 'a'), "b"},
+       false},
+      {folder124, "bc", FailureCode::badFileName, "", {}, false},
+      {"\\fido\\", "a|b", FailureCode::badFileName, "", {}, false},
+      {"\\fido\\", "1.msg.x", FailureCode::badFileName, "", {}, false},
+      {"\\", "..", FailureCode::badFileName, "", {}, false},
+      {"\\a|b\\", "1.msg", FailureCode::badFileName, "", {}, false},
+      {"\\..\\", "1.msg", FailureCode::badFileName, "", {}, false},
+      {"d:\\x\\", "1.msg", FailureCode::none, "D:\\X\\1.MSG", {"x", "1.msg"}, false},
   };
   DosPath path;
-  for (const Plain& c : cases) {
+  for (const InFolder& c : cases) {
     SCOPED_TRACE(c.folder + " + " + c.name);
-    EXPECT_EQ(failureOf([&] { names().canonicalPathOfPlainName(c.folder, c.name, path); }),
-              c.refusal);
+    EXPECT_EQ(names().folderOf(c.folder).pathOf(c.name, path), c.refusal);
     if (c.refusal != FailureCode::none) continue;
     EXPECT_EQ(path.canonical, c.canonical);
     EXPECT_EQ(path.components, c.components);
-    EXPECT_FALSE(path.hasWildcards);
+    EXPECT_EQ(path.hasWildcards, c.hasWildcards);
   }
+  DosNames unknownWorkingDirectory("");
+  EXPECT_EQ(unknownWorkingDirectory.folderOf("net\\").pathOf("1.msg", path),
+            FailureCode::deviceUnavailable);
 }
 
-// A path handed back with the mark of its folder keeps its folder's
-// components only while the rules keep that folder: a mark of a folder
-// applied earlier, or a path of another folder, gets the components anew.
-TEST_F(DosPathTest, PlainNameWithTheMarkOfItsFolder) {
+// A folder holds what it applied, whatever the rules name afterwards, and a
+// path that served a name elsewhere holds nothing of it once a folder made
+// a name in it.
+TEST_F(DosPathTest, AFolderKeepsWhatItAppliedAndAPathNothingOfItsLastName) {
   DosNames& rules = names();
-  DosPath first;
-  DosPath second;
-  std::uint64_t fido = rules.canonicalPathOfPlainName("\\fido\\net\\", "1.msg", first);
-  EXPECT_NE(fido, 0u);
-  // Held: the components as they stand, the name and text anew.
-  EXPECT_EQ(rules.canonicalPathOfPlainName("\\fido\\net\\", "2.msg", first, fido), fido);
-  EXPECT_EQ(first.canonical, "C:\\FIDO\\NET\\2.MSG");
-  EXPECT_EQ(first.components, (std::vector<Text>{"fido", "net", "2.msg"}));
-  // Another folder's spelling of the same length: the mark of "\\fido\\net\\"
-  // no longer holds once "\\Mail\\box\\" is kept.
-  std::uint64_t mail = rules.canonicalPathOfPlainName("\\Mail\\box\\", "3.msg", second);
-  EXPECT_NE(mail, fido);
-  rules.canonicalPathOfPlainName("\\Mail\\box\\", "4.msg", first, fido);
-  EXPECT_EQ(first.canonical, "C:\\MAIL\\BOX\\4.MSG");
-  EXPECT_EQ(first.components, (std::vector<Text>{"Mail", "box", "4.msg"}));
-  // The same folder applied again after other ones gets a new mark.
-  DosPath shallow = rules.canonicalPath("\\x");
-  std::uint64_t fidoAgain = rules.canonicalPathOfPlainName("\\fido\\net\\", "5.msg", second, mail);
-  EXPECT_NE(fidoAgain, fido);
-  EXPECT_EQ(second.components, (std::vector<Text>{"fido", "net", "5.msg"}));
-  // A mark with a path that holds another number of components is no
-  // promise either.
-  rules.canonicalPathOfPlainName("\\fido\\net\\", "6.msg", shallow, fidoAgain);
-  EXPECT_EQ(shallow.components, (std::vector<Text>{"fido", "net", "6.msg"}));
+  DosFolder fido = rules.folderOf("\\fido\\net\\");
+  DosFolder mail = rules.folderOf("\\Mail\\box\\");
+  DosPath path = rules.canonicalPath("\\a\\b\\c\\d\\1.msg");
+  rules.check("\\other\\2.msg");  // the rules keep another folder now
+  ASSERT_EQ(fido.pathOf("5.msg", path), FailureCode::none);
+  EXPECT_EQ(path.canonical, "C:\\FIDO\\NET\\5.MSG");
+  EXPECT_EQ(path.components, (std::vector<Text>{"fido", "net", "5.msg"}));
+  ASSERT_EQ(mail.pathOf("6.msg", path), FailureCode::none);
+  EXPECT_EQ(path.canonical, "C:\\MAIL\\BOX\\6.MSG");
+  EXPECT_EQ(path.components, (std::vector<Text>{"Mail", "box", "6.msg"}));
+  ASSERT_EQ(fido.pathOf("..", path), FailureCode::none);
+  EXPECT_EQ(path.components, (std::vector<Text>{"fido"}));
+  ASSERT_EQ(fido.pathOf("7.msg", path), FailureCode::none);
+  EXPECT_EQ(path.components, (std::vector<Text>{"fido", "net", "7.msg"}));
 }
 
 TEST_F(DosPathTest, CanonicalFolder) {

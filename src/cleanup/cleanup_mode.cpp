@@ -64,7 +64,7 @@ void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
   showScreen(run);
   markStep(run, Step::cleanupOpenList);
   run.channels.openInput(formats::processedListPath(cleanup.MessageDirectory), kChannel);
-  runtime::FileStart start(run.host, run.names);
+  runtime::FileStart start(run.host);
   while (listHasMore(run))
     killListedMessage(run, cleanup, start);
   start.close();
@@ -86,6 +86,7 @@ void runCleanup(runtime::Run& run, CleanupRun& cleanup) {
   markStep(run, Step::cleanupReadConfiguration);
   cleanup.MessageDirectory = common::readMessageDirectory(run);
   markStep(run, Step::cleanupLockFolder);
+  cleanup.MessageFolder = run.names.folderOf(runtime::joinTexts({cleanup.MessageDirectory, "\\"}));
   runtime::lockFolderOf(run, formats::processedListPath(cleanup.MessageDirectory));
   cleanup.KilledCount = 0;
   run.trap.armTrap([&run, &cleanup] { cleanupFailurePath(run, cleanup); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/base/text.h"
+#include "runtime/dos/dos_path.h"
 
 namespace kordu::cleanup {
 
@@ -9,9 +10,8 @@ struct CleanupRun {
   runtime::Text MessageDirectory;
   // The line last read from the processed list; empty until the first.
   runtime::Text ListLine;
-  // The message directory and the list line as one name, for the listed
-  // message under way; kept for its buffer.
-  runtime::Text ListedPath;
+  // The folder that the listed messages stand in, set once it is known.
+  runtime::DosFolder MessageFolder;
   float KilledCount = 0;
 };
 

@@ -31,12 +31,14 @@ bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
                          CleanupRun& cleanup) {
   const runtime::Text& listLine = cleanup.ListLine;
   if (leavesMessageDirectory(listLine)) runtime::raiseFailure(runtime::FailureCode::badFileName);
-  const runtime::Text& path = cleanup.ListedPath;
-  runtime::joinTextsInto(cleanup.ListedPath, {cleanup.MessageDirectory, "\\", listLine});
-  if (hasWildcards(listLine)) return channels.killFilesIfPresent(path);
-  start.read(path, formats::kHeaderRecordLength);
+  auto byName = [&] {
+    return channels.killFilesIfPresent(
+        runtime::joinTexts({cleanup.MessageDirectory, "\\", listLine}));
+  };
+  if (hasWildcards(listLine)) return byName();
+  start.read(cleanup.MessageFolder, listLine, formats::kHeaderRecordLength);
   if (start.missing()) return false;
-  if (!start.readable()) return channels.killFilesIfPresent(path);
+  if (!start.readable()) return byName();
   if (!formats::isProcessedRequest(start.bytes())) {
     start.close();
     return false;

@@ -7,7 +7,7 @@
 
 namespace kordu::scan {
 
-void processEntry(runtime::Run& run, ScanRun& scan) {
+void processEntry(runtime::Run& run, ScanRun& scan, runtime::Text& spareLine) {
   common::markStep(run, common::Step::entryFilterLine);
   // The first entry arms the scan recovery for the rest of the run; nothing
   // arms another handler, so arming it again for each entry would change
@@ -19,7 +19,7 @@ void processEntry(runtime::Run& run, ScanRun& scan) {
   runtime::Text& entry = scan.currentEntry();
   std::optional<runtime::Text> messageFileName = messageFileNameOf(entry);
   if (!messageFileName) return;
-  entry.swap(scan.SpareLine);
+  entry.swap(spareLine);
   entry = *messageFileName;
   checkRequest(run, scan, entry);
 }

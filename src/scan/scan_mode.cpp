@@ -38,20 +38,23 @@ void runListingCommand(runtime::Run& run, const ScanRun& scan) {
   // in its place to be scanned, whatever stands under its name; a folder
   // refused above changes nothing.
   markStep(run, Step::scanDeleteOldListing);
-  run.channels.removeEverythingNamed(listingFilePath(scan.MessageDirectory));
+  run.channels.removeEverythingNamed(scan.ListingPath);
   markStep(run, Step::scanRunListingCommand);
   runtime::runCommand(run, command);
 }
 
 // Reads the next listing line into its entry; false at the end. Past entry
-// 1000 the entries are used again from 1, so every line is processed.
-bool readListingLine(runtime::Run& run, ScanRun& scan) {
+// 1000 the entries are used again from 1, so every line is processed. The
+// line is read into `line` and handed to its entry, whose earlier buffer
+// serves the next line: processEntry() hands a line's buffer back when its
+// entry becomes a message file name.
+bool readListingLine(runtime::Run& run, ScanRun& scan, runtime::Text& line) {
   markStep(run, Step::scanTestListingEnd);
   if (run.channels.atEnd(kListingChannel)) return false;
   if (scan.EntryIndex > kEntryCount) scan.EntryIndex = 1;
   markStep(run, Step::scanReadListingLine);
-  run.channels.readLine(kListingChannel, scan.SpareLine);
-  scan.currentEntry().swap(scan.SpareLine);
+  run.channels.readLine(kListingChannel, line);
+  scan.currentEntry().swap(line);
   return true;
 }
 
@@ -75,8 +78,9 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   markStep(run, Step::scanReadConfiguration);
   scan.MessageDirectory = common::readMessageDirectory(run);
   markStep(run, Step::scanLockFolder);
+  scan.ListingPath = listingFilePath(scan.MessageDirectory);
   scan.ProcessedListPath = formats::processedListPath(scan.MessageDirectory);
-  scan.MessageFolder = runtime::joinTexts({scan.MessageDirectory, "\\"});
+  scan.MessageFolder = run.names.folderOf(runtime::joinTexts({scan.MessageDirectory, "\\"}));
   runtime::lockFolderOf(run, scan.ProcessedListPath);
   markStep(run, Step::scanClearScreen);
   run.screen.clearScreen();
@@ -86,15 +90,16 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   common::showTitle(run.screen);
   showScanningLine(run, scan);
   markStep(run, Step::scanOpenListing);
-  run.channels.openInput(listingFilePath(scan.MessageDirectory), kListingChannel);
+  run.channels.openInput(scan.ListingPath, kListingChannel);
 
   scan.EntryIndex = 1;
+  runtime::Text line;
   bool more = true;
   while (more) {
     more = false;
-    run.trap.runTrapped([&] { more = readListingLine(run, scan); });
+    run.trap.runTrapped([&] { more = readListingLine(run, scan, line); });
     if (!more) break;
-    run.trap.runTrapped([&] { processEntry(run, scan); });
+    run.trap.runTrapped([&] { processEntry(run, scan, line); });
     scan.EntryIndex += 1;
   }
 
@@ -104,7 +109,7 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   });
   run.trap.runTrapped([&] {
     markStep(run, Step::scanDeleteListing);
-    run.channels.killFiles(listingFilePath(scan.MessageDirectory));
+    run.channels.killFiles(scan.ListingPath);
   });
   run.trap.runTrapped([&] { showSummary(run, scan); });
   run.trap.runTrapped([&] {

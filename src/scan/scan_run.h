@@ -4,6 +4,7 @@
 #include <array>
 
 #include "runtime/base/text.h"
+#include "runtime/dos/dos_path.h"
 #include "scan/marked_messages.h"
 
 namespace kordu::scan {
@@ -22,14 +23,11 @@ struct ScanRun {
   // Whether the first entry has armed the scan recovery.
   bool RecoveryArmed = false;
 
-  // Buffers that the per-message work reuses, so that a scan allocates
-  // nothing per message once they have grown. A listing line is read into
-  // SpareLine and swapped into its entry; an entry that becomes a message
-  // file name hands the line's buffer back for the next line.
-  runtime::Text SpareLine;
-  runtime::Text MessageFolder;  // message directory + "\", set once the folder is known
-  runtime::Text
-      ProcessedListPath;  // message directory + "\marked.dat", set once the folder is known
+  // Set once the folder is known: the file names of the listing and of the
+  // processed list, and the folder that the messages stand in.
+  runtime::Text ListingPath;        // message directory + "\msg.txt"
+  runtime::Text ProcessedListPath;  // message directory + "\marked.dat"
+  runtime::DosFolder MessageFolder;
 
   // The entry that EntryIndex names: the listing line just read, and once
   // it names a message, that message's file name.

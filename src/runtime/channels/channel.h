@@ -26,9 +26,6 @@ struct Channel {
   // The name it was opened by: its canonical text refuses a second append
   // and the deletion of an open file; a record channel deletes by it.
   DosPath path;
-  // The name rules' mark of the folder whose components `path` holds, 0 for
-  // none known (DosNames::canonicalPathOfPlainName()); it goes with `path`.
-  std::uint64_t pathFolder = 0;
 
   // Line input (32 KiB) and line append (512 bytes) while open; only the
   // bytes up to `count` are ever set, so it is not cleared when made.
@@ -43,10 +40,9 @@ struct Channel {
   std::vector<char> record;
   bool readShort = false;  // the last getRecord found less than a record
 
-  // Back to a closed channel. The buffers keep their memory, so that opening
-  // the channel again (a scan opens its message channel once per message)
-  // allocates nothing; the path keeps its name too, which the rules then
-  // rework in place for the next name of its folder (`pathFolder`).
+  // Back to a closed channel. The buffers and the path keep their memory, so
+  // that opening the channel again (a scan opens its message channel once
+  // per message) allocates nothing.
   void reset() {
     open = false;
     kind = ChannelKind::lineInput;

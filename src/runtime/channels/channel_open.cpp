@@ -104,10 +104,10 @@ std::uint64_t appendPosition(HostFiles& host, int handle) {
 }
 
 // Fills in the channel; a lack of memory for its buffers is 7. The channel
-// takes `path` over, with the mark of its folder, and `path` gets the
-// channel's earlier name, whose buffers then serve the next name.
-void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, std::uint64_t& pathFolder,
-                 PendingHandle& handle, int recordLength) {
+// takes `path` over, and `path` gets the channel's earlier name, whose
+// buffers then serve the next name made into it.
+void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, PendingHandle& handle,
+                 int recordLength) {
   try {
     if (kind == ChannelKind::recordAccess) {
       // A message channel opens again with the same length: only cleared.
@@ -128,7 +128,6 @@ void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, std::uint64_
     raiseFailure(FailureCode::outOfMemory);
   }
   swap(channel.path, path);
-  std::swap(channel.pathFolder, pathFolder);
   channel.kind = kind;
   channel.recordLength = recordLength;
   channel.handle = handle.release();
@@ -139,17 +138,16 @@ void fillChannel(Channel& channel, ChannelKind kind, DosPath& path, std::uint64_
 
 DosPath& Channels::checkedName(const Text& fileName) {
   if (fileName.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
-  nameFolder_ = 0;
-  names_.canonicalPath(fileName, name_);
+  if (FailureCode refusal = names_.check(fileName, name_); refusal != FailureCode::none)
+    raiseFailure(refusal);
   if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
   return name_;
 }
 
-DosPath& Channels::checkedNameInFolder(std::string_view folder, std::string_view name) {
-  // The mark is 0 while the rules work on name_: a failure leaves its
-  // components unknown.
-  std::uint64_t held = std::exchange(nameFolder_, 0);
-  nameFolder_ = names_.canonicalPathOfPlainName(folder, name, name_, held);
+DosPath& Channels::checkedNameInFolder(const DosFolder& folder, std::string_view name) {
+  if (name.empty()) raiseFailure(FailureCode::badFileNameOrNumber);
+  if (FailureCode refusal = folder.pathOf(name, name_); refusal != FailureCode::none)
+    raiseFailure(refusal);
   if (name_.hasWildcards) raiseFailure(FailureCode::badFileName);
   return name_;
 }
@@ -160,7 +158,7 @@ void Channels::openInput(const Text& fileName, int channel) {
   HostOpen opened = host_.open(path, Access::read);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
   PendingHandle handle(host_, opened.handle);
-  fillChannel(slot, ChannelKind::lineInput, path, nameFolder_, handle, 0);
+  fillChannel(slot, ChannelKind::lineInput, path, handle, 0);
   ++openCount_;
 }
 
@@ -168,7 +166,7 @@ void Channels::openRandom(const Text& fileName, int channel, int recordLength) {
   openRandomAt(checkedName(fileName), channel, recordLength);
 }
 
-void Channels::openRandomInFolder(std::string_view folder, std::string_view name, int channel,
+void Channels::openRandomInFolder(const DosFolder& folder, std::string_view name, int channel,
                                   int recordLength) {
   openRandomAt(checkedNameInFolder(folder, name), channel, recordLength);
 }
@@ -180,7 +178,7 @@ void Channels::openRandomAt(DosPath& path, int channel, int recordLength) {
   HostOpen opened = openForRecords(host_, path);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
   PendingHandle handle(host_, opened.handle);
-  fillChannel(slot, ChannelKind::recordAccess, path, nameFolder_, handle, recordLength);
+  fillChannel(slot, ChannelKind::recordAccess, path, handle, recordLength);
   ++openCount_;
 }
 
@@ -192,7 +190,7 @@ void Channels::openAppend(const Text& fileName, int channel) {
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, false));
   PendingHandle handle(host_, opened.handle);
   checkTransfer(host_.seek(handle.handle(), appendPosition(host_, handle.handle())));
-  fillChannel(slot, ChannelKind::lineAppend, path, nameFolder_, handle, 0);
+  fillChannel(slot, ChannelKind::lineAppend, path, handle, 0);
   ++openCount_;
 }
 

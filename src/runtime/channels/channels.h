@@ -71,10 +71,9 @@ class Channels {
   // Opens a file for record access, creating it empty when it is missing. A
   // file that may not be written is opened for reading only.
   void openRandom(const Text& fileName, int channel, int recordLength);
-  // As openRandom() of `folder` and `name` joined, for a plain name that the
-  // rules take as it stands (DosNames::canonicalPathOfPlainName()): the way
-  // to open one folder's messages one after the other.
-  void openRandomInFolder(std::string_view folder, std::string_view name, int channel,
+  // As openRandom() of the file `name` in `folder`: the way to open one
+  // folder's messages one after the other.
+  void openRandomInFolder(const DosFolder& folder, std::string_view name, int channel,
                           int recordLength);
 
   // Opens a file for line append, creating it when it is missing; writing
@@ -190,7 +189,7 @@ class Channels {
   int peekByte(Channel& channel);
   // The name rules and the wildcard refusal of a file to open, into name_.
   DosPath& checkedName(const Text& fileName);
-  DosPath& checkedNameInFolder(std::string_view folder, std::string_view name);
+  DosPath& checkedNameInFolder(const DosFolder& folder, std::string_view name);
   void openRandomAt(DosPath& path, int channel, int recordLength);
   std::size_t deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches);
 
@@ -215,10 +214,10 @@ class Channels {
   DosNames& names_;
   std::array<Channel, kLastChannel + 1> table_;  // entry 0 is never used
   int openCount_ = 0;                            // channels open in table_
-  // The name being opened; the channel opened takes it over and leaves its
-  // earlier name here, so that the buffers of both serve again.
+  // The name of the file being opened: the channel opened takes it over,
+  // and leaves its earlier name here, so that the buffers of both serve
+  // again.
   DosPath name_;
-  std::uint64_t nameFolder_ = 0;  // the mark of name_'s folder (Channel::pathFolder)
 };
 
 }  // namespace kordu::runtime

@@ -29,12 +29,11 @@ FileStart::~FileStart() {
 
 // Goes to the host layer directly: no channel is taken, nothing is created,
 // and a refusal is an answer here, not a failure.
-void FileStart::read(const Text& fileName, std::size_t byteCount) {
+void FileStart::read(const DosFolder& folder, std::string_view name, std::size_t byteCount) {
   close();
   readable_ = false;
   missing_ = false;
-  if (fileName.empty()) return;
-  if (names_.check(fileName, path_) != FailureCode::none || path_.hasWildcards) return;
+  if (folder.pathOf(name, path_) != FailureCode::none || path_.hasWildcards) return;
   HostOpen opened = host_.openToDelete(path_);
   missing_ = opened.error == DosError::fileNotFound || opened.error == DosError::pathNotFound;
   if (opened.error != DosError::none) return;

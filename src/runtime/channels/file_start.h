@@ -20,17 +20,17 @@ namespace kordu::runtime {
 
 class FileStart {
  public:
-  FileStart(HostFiles& host, DosNames& names) : host_(host), names_(names) {}
+  explicit FileStart(HostFiles& host) : host_(host) {}
   ~FileStart();
   FileStart(const FileStart&) = delete;
   FileStart& operator=(const FileStart&) = delete;
 
   // Lets go of the file read before, then reads up to `byteCount` bytes from
-  // the start of `fileName` without creating or changing it. Never raises:
-  // readable() is false when the name is refused, the file is missing or
-  // cannot be opened or read for reading, and the file is then not held
-  // open.
-  void read(const Text& fileName, std::size_t byteCount);
+  // the start of the file `name` in `folder` without creating or changing
+  // it. Never raises: readable() is false when the name is refused or holds
+  // wildcards, or the file is missing or cannot be opened or read for
+  // reading, and the file is then not held open.
+  void read(const DosFolder& folder, std::string_view name, std::size_t byteCount);
 
   bool readable() const { return readable_; }
   // The bytes read; valid until the next read().
@@ -52,7 +52,6 @@ class FileStart {
 
  private:
   HostFiles& host_;
-  DosNames& names_;
   DosPath path_;
   int handle_ = -1;
   Text bytes_;

@@ -12,7 +12,7 @@ namespace {
 constexpr ByteSet kForbiddenCharacters("\"+,:;<=>[]|", true);
 // The bytes that a name's judgement looks at: one look-up per character
 // sends every other byte on without a further test.
-constexpr ByteSet kNotedCharacters("\"+,:;<=>[]|*?.", true);
+constexpr ByteSet kNotedCharacters("\"+,:;<=>[]|*?.\\/", true);
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
@@ -50,14 +50,14 @@ std::vector<Text> componentsOf(std::string_view hostPath) {
 }
 
 // The rules of a component that names an entry (not "." or ".."): no
-// forbidden character, and at most one ".", between its name and its
-// extension (".x", "..x", "..." and "a.b.c" are all refused). Notes a
-// wildcard. One pass: every name of a scan comes through here.
+// forbidden character or separator, and at most one ".", between its name
+// and its extension (".x", "..x", "..." and "a.b.c" are all refused). Notes
+// a wildcard. One pass: every name of a scan comes through here.
 FailureCode judgeName(std::string_view component, bool& hasWildcards) {
   int dots = 0;
   for (char c : component) {
     if (!kNotedCharacters.contains(c)) continue;
-    if (isForbidden(c)) return FailureCode::badFileName;
+    if (isForbidden(c) || isSeparator(c)) return FailureCode::badFileName;
     hasWildcards = hasWildcards || isWildcard(c);
     dots += c == '.' ? 1 : 0;
   }
@@ -152,86 +152,75 @@ DosPathResult DosNames::applyName(std::string_view name) const {
   return result;
 }
 
-void DosNames::applyFolder(std::string_view folderText) {
-  kept_.applied = applyName(folderText);
-  const DosPath& path = kept_.applied.path;
-  kept_.canonicalPrefix = canonicalText(path.drive, path.components, path.components.size());
-  if (path.components.empty()) kept_.canonicalPrefix.pop_back();
-  kept_.text = Text(folderText);
-  ++keptMark_;
+DosFolder DosNames::folderOf(std::string_view folderText) const {
+  DosFolder folder;
+  DosPathResult applied;
+  if (!folderText.empty() && isSeparator(folderText.back())) {
+    applied = applyName(folderText);
+  } else {
+    Text withSeparator(folderText);
+    withSeparator += '\\';
+    applied = applyName(withSeparator);
+  }
+  folder.refusal_ = applied.refusal;
+  folder.applied_ = std::move(applied.path);
+  const DosPath& path = folder.applied_;
+  folder.canonicalPrefix_ = canonicalText(path.drive, path.components, path.components.size());
+  if (path.components.empty()) folder.canonicalPrefix_.pop_back();
+  return folder;
 }
 
-// The kept folder's components are assigned one by one into the strings that
-// `path` holds already, so that their buffers serve again; when `path` held
-// a name of the same folder before, they are only compared.
-FailureCode DosNames::checkInFolder(std::string_view folderText, std::string_view last,
-                                    DosPath& path, LastName lastName, std::uint64_t heldFolder) {
-  const AppliedFolder& folder = appliedFolder(folderText);
-  if (folder.applied.refusal != FailureCode::none) return folder.applied.refusal;
-  const DosPath& applied = folder.applied.path;
-  path.drive = applied.drive;
-  path.hasWildcards = applied.hasWildcards;
-  if (lastName == LastName::judged) {
-    FailureCode refusal = judgeName(last, path.hasWildcards);
-    if (refusal != FailureCode::none) return refusal;
-  }
-  std::size_t count = applied.components.size();
-  bool held = heldFolder == keptMark_ && path.components.size() == count + 1;
-  if (!held) {
-    path.components.resize(count + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (path.components[i] != applied.components[i]) path.components[i] = applied.components[i];
-    }
+// A plain name takes the folder's components, assigned one by one into the
+// strings that `path` holds already so that their buffers serve again (one
+// that is the same already is left as it is), and its own after them.
+FailureCode DosFolder::pathOf(std::string_view name, DosPath& path) const {
+  if (refusal_ != FailureCode::none) return refusal_;
+  path.drive = applied_.drive;
+  path.hasWildcards = applied_.hasWildcards;
+  FailureCode judged = name.empty() ? FailureCode::badFileName : judgeName(name, path.hasWildcards);
+  if (judged != FailureCode::none) return pathOfNoPlainName(name, judged, path);
+  std::size_t count = applied_.components.size();
+  path.components.resize(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (path.components[i] != applied_.components[i]) path.components[i] = applied_.components[i];
   }
   // clear() and append() copy without the overlap checks of assign().
   path.components[count].clear();
-  path.components[count].append(last);
-  Text& canonical = path.canonical;
-  const Text& prefix = folder.canonicalPrefix;
-  if (held && canonical.size() > prefix.size()) {
-    canonical.resize(prefix.size() + 1);
-  } else {
-    canonical = prefix;
-    canonical += '\\';
-  }
-  appendUpperCase(canonical, last);
-  return canonical.size() > kMaxCanonicalPathLength ? FailureCode::badFileName : FailureCode::none;
+  path.components[count].append(name);
+  path.canonical = canonicalPrefix_;
+  path.canonical += '\\';
+  appendUpperCase(path.canonical, name);
+  return path.canonical.size() > kMaxCanonicalPathLength ? FailureCode::badFileName
+                                                         : FailureCode::none;
+}
+
+// "", "." and ".." are refused as names, as is one holding a separator, but
+// they are no plain component: they change which folder they stand in, as
+// the rules of the two texts joined apply them.
+FailureCode DosFolder::pathOfNoPlainName(std::string_view name, FailureCode judged,
+                                         DosPath& path) const {
+  if (!name.empty() && name != "." && name != ".." && !holdsSeparator(name)) return judged;
+  path.hasWildcards = applied_.hasWildcards;
+  path.components = applied_.components;
+  if (FailureCode refusal = applyComponents(name, path); refusal != FailureCode::none)
+    return refusal;
+  path.canonical = canonicalText(path.drive, path.components, path.components.size());
+  return path.canonical.size() > kMaxCanonicalPathLength ? FailureCode::badFileName
+                                                         : FailureCode::none;
 }
 
 FailureCode DosNames::checkInto(std::string_view name, DosPath& path) {
-  if (std::optional<FolderSplit> split = splitRootedName(name))
-    return checkInFolder(split->folder, split->last, path);
+  if (std::optional<FolderSplit> split = splitRootedName(name)) {
+    if (kept_.text != split->folder) {
+      kept_.folder = folderOf(split->folder);
+      kept_.text = Text(split->folder);
+    }
+    return kept_.folder.pathOf(split->last, path);
+  }
   DosPathResult result = applyName(name);
   applyLengthRule(result);
   path = std::move(result.path);
   return result.refusal;
-}
-
-// A name that is no plain component ("..", one holding a separator) changes
-// what the folder part means, so it takes the rules of the whole name.
-void DosNames::canonicalPathInFolder(std::string_view folder, std::string_view name,
-                                     DosPath& path) {
-  bool plain = !name.empty() && name != "." && name != ".." && !holdsSeparator(name);
-  if (!plain || folder.empty() || !isSeparator(folder.back())) {
-    Text joined(folder);
-    joined += name;
-    canonicalPath(joined, path);
-    return;
-  }
-  FailureCode refusal = checkInFolder(folder, name, path);
-  if (refusal != FailureCode::none) raiseFailure(refusal);
-}
-
-std::uint64_t DosNames::canonicalPathOfPlainName(std::string_view folder,
-                                                 std::string_view plainName, DosPath& path,
-                                                 std::uint64_t heldFolder) {
-  if (folder.empty() || !isSeparator(folder.back())) {
-    canonicalPathInFolder(folder, plainName, path);
-    return 0;
-  }
-  FailureCode refusal = checkInFolder(folder, plainName, path, LastName::plain, heldFolder);
-  if (refusal != FailureCode::none) raiseFailure(refusal);
-  return keptMark_;
 }
 
 DosPathResult DosNames::check(std::string_view name) {
@@ -246,13 +235,9 @@ FailureCode DosNames::check(std::string_view name, DosPath& path) {
 
 DosPath DosNames::canonicalPath(std::string_view name) {
   DosPath path;
-  canonicalPath(name, path);
+  if (FailureCode refusal = checkInto(name, path); refusal != FailureCode::none)
+    raiseFailure(refusal);
   return path;
-}
-
-void DosNames::canonicalPath(std::string_view name, DosPath& path) {
-  FailureCode refusal = checkInto(name, path);
-  if (refusal != FailureCode::none) raiseFailure(refusal);
 }
 
 Text canonicalFolder(const DosPath& path) {

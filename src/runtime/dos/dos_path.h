@@ -48,6 +48,28 @@ struct DosPathResult {
   DosPath path;
 };
 
+// A folder's name with the name rules applied once, and the paths of the
+// names in it: a run names one folder's files one after the other, and each
+// of them then costs the rules of its own name alone. It owns what it
+// applied; a path it makes holds copies.
+class DosFolder {
+ public:
+  // The path of `name` in the folder, into `path`, whose buffers serve
+  // again. `name` is one component as the rules judge the last one of a
+  // path ("12.msg", "*.msg"; "." is the folder itself, ".." the one that
+  // holds it). The folder's own refusal when its name broke a rule, else
+  // that of `name` or of the length rule; `path` is of no use then.
+  FailureCode pathOf(std::string_view name, DosPath& path) const;
+
+ private:
+  friend class DosNames;
+  FailureCode pathOfNoPlainName(std::string_view name, FailureCode judged, DosPath& path) const;
+
+  FailureCode refusal_ = FailureCode::none;
+  DosPath applied_;       // its drive and components; no canonical text
+  Text canonicalPrefix_;  // "C:\FIDO\NETMAIL", "C:" for the root
+};
+
 // The name rules that every file name passes through, for one run. Relative
 // names start in C:'s current directory, the host folder given when the
 // rules are made (the run reads it once).
@@ -63,65 +85,36 @@ class DosNames {
   // the host could not tell its working directory.
   DosPath canonicalPath(std::string_view name);
 
-  // As canonicalPath(), into `path`, whose buffers are reused: naming one
-  // folder's files one after the other then builds only the last component
-  // and costs no heap allocation.
-  void canonicalPath(std::string_view name, DosPath& path);
-
-  // As canonicalPath() of `folder` and `name` joined, where `folder` is a
-  // folder's name that ends in a separator ("C:\FIDO\NETMAIL\", "netmail\")
-  // and `name` a file's name in it: the folder's rules are applied once for as
-  // long as the folder stays the same, so that naming its files one after the
-  // other costs the rules of their own names alone.
-  void canonicalPathInFolder(std::string_view folder, std::string_view name, DosPath& path);
-
-  // As canonicalPathInFolder() for a name known to pass the rules as it
-  // stands: a plain name of letters, digits and one "." ("12.msg", which the
-  // listing filter gives), so that only the folder and the length are judged.
-  //
-  // Returns the mark of the folder whose components `path` then holds (0
-  // for none known). A caller that hands the mark back as `heldFolder` with
-  // the same `path`, untouched since, spares the comparison of the folder's
-  // components and the copy of its part of the canonical text while the
-  // rules keep that folder: the owner of a few reused
-  // paths (the channel table) names one folder's files that way. A mark
-  // names one folder's text for the life of these rules and is never 0.
-  std::uint64_t canonicalPathOfPlainName(std::string_view folder, std::string_view plainName,
-                                         DosPath& path, std::uint64_t heldFolder = 0);
-
   // The name rules without raising: `refusal` holds the code canonicalPath()
   // would raise, none when the name passes (the path is then of no use).
   DosPathResult check(std::string_view name);
 
-  // As check(), into `path`, whose buffers are reused as canonicalPath()
-  // reuses them; returns the refusal.
+  // As check(), into `path`, whose buffers are reused: naming one folder's
+  // files one after the other then builds only the last component. Returns
+  // the refusal.
   FailureCode check(std::string_view name, DosPath& path);
+
+  // The folder that the file names beginning with `folderText` stand in,
+  // up to and with its last separator ("netmail\", "C:\FIDO\NETMAIL\"; one is
+  // taken as written after a text that ends without one): its path of a
+  // name is the path that check() gives the two texts joined. Never raises:
+  // a refusal of the folder's name is met by each path made in it.
+  DosFolder folderOf(std::string_view folderText) const;
 
  private:
   // The program names one folder's files one after the other, so the folder
   // part of the last rooted name is kept applied. The rules depend on the
   // text alone, so the kept result never goes stale.
-  struct AppliedFolder {
+  struct KeptFolder {
     Text text;
-    DosPathResult applied;
-    Text canonicalPrefix;  // "C:\\FIDO\\NETMAIL", "C:" for the root
+    DosFolder folder;
   };
-  // Inline: every message's name asks, and its folder is the kept one.
-  const AppliedFolder& appliedFolder(std::string_view folderText) {
-    if (kept_.text.empty() || kept_.text != folderText) applyFolder(folderText);
-    return kept_;
-  }
-  void applyFolder(std::string_view folderText);
   FailureCode checkInto(std::string_view name, DosPath& path);
-  enum class LastName { judged, plain };
-  FailureCode checkInFolder(std::string_view folder, std::string_view last, DosPath& path,
-                            LastName lastName = LastName::judged, std::uint64_t heldFolder = 0);
   DosPathResult applyName(std::string_view name) const;
 
   std::vector<Text> workingDirectory_;  // its components; empty: unknown
   bool workingDirectoryKnown_ = false;
-  AppliedFolder kept_;
-  std::uint64_t keptMark_ = 0;  // of kept_: a new one each time it is applied
+  KeptFolder kept_;
 };
 
 // The canonical text of the folder that holds the last component:
