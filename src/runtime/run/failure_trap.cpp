@@ -19,20 +19,6 @@ Failure FailureTrap::placed(const Failure& raised) {
   return Failure(raised.code(), step_);
 }
 
-// Memory that runs out anywhere in a stretch is the failure that memory
-// running out for a channel is.
-void FailureTrap::runTrappedWork(void* work, void (*call)(void*)) {
-  try {
-    call(work);
-  } catch (const UnhandledFailure&) {
-    throw;
-  } catch (const Failure& raised) {
-    receive(raised);
-  } catch (const std::bad_alloc&) {
-    receive(Failure(FailureCode::outOfMemory));
-  }
-}
-
 void FailureTrap::receive(const Failure& raised) {
   Failure failure = placed(raised);
   if (!armed_ || running_) throw UnhandledFailure(failure);

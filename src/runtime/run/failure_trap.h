@@ -9,8 +9,7 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <type_traits>
+#include <new>
 
 #include "runtime/base/failure.h"
 
@@ -46,16 +45,18 @@ class FailureTrap {
   // handler runs, and runTrapped() returns when the handler returns. A
   // failure that reaches no handler leaves as an UnhandledFailure. Memory
   // that runs out inside `work` (std::bad_alloc) is failure 7 "Out of
-  // memory", raised where it ran out.
-  //
-  // Any callable will do. It is called through a plain pointer: a
-  // std::function would allocate for a lambda that holds more than two
-  // references, and the scan runs one per listing line.
+  // memory", raised where it ran out. Any callable will do.
   template <typename Work>
   void runTrapped(Work&& work) {
-    using Callable = std::remove_reference_t<Work>;
-    runTrappedWork(const_cast<void*>(static_cast<const void*>(std::addressof(work))),
-                   [](void* callable) { (*static_cast<Callable*>(callable))(); });
+    try {
+      work();
+    } catch (const UnhandledFailure&) {
+      throw;
+    } catch (const Failure& raised) {
+      receive(raised);
+    } catch (const std::bad_alloc&) {
+      receive(Failure(FailureCode::outOfMemory));
+    }
   }
 
   // The step that runs next: a failure raised before the next mark is
@@ -72,7 +73,7 @@ class FailureTrap {
   bool handlerRunning() const { return running_; }
 
  private:
-  void runTrappedWork(void* work, void (*call)(void*));
+  // Hands a failure raised in a trapped stretch to the armed handler.
   void receive(const Failure& raised);
   void runHandler(const Handler& handler);
 
