@@ -189,5 +189,27 @@ TEST_F(UnwritableListing, FullDiskEndsTheScanAsFileNotFound) {
   EXPECT_EQ(snapshotOf(folder), before);
 }
 
+// A mask that takes every write bit away (`umask 0222`) would have the
+// interpreter make a read-only listing that no later scan could delete: it
+// makes none, the scan meets no listing, and the next scan under a usual
+// mask does its work.
+TEST_F(UnwritableListing, ARestrictiveMaskNeverJamsTheFolder) {
+  addMessage("1.msg");
+  const FolderSnapshot before = snapshotOf(netmail());
+
+  ProgramResult masked = runProgram({.workingDirectory = dir.path(), .umask = 0222});
+
+  EXPECT_EQ(masked.exitStatus, 0);
+  EXPECT_EQ(lastLineOf(masked.output), unnumberedReport("File not found", "2100:0070"));
+  EXPECT_EQ(snapshotOf(netmail()), before) << snapshotDifferences(snapshotOf(netmail()), before);
+
+  ProgramResult next = runKordu();
+
+  EXPECT_EQ(lastLineOf(next.output), summary(1));
+  EXPECT_EQ(message("1.msg"), markedCopy(before.at("1.msg")));
+  EXPECT_EQ(message("marked.dat"), "1.msg\r\n");
+  EXPECT_FALSE(exists("msg.txt"));
+}
+
 }  // namespace
 }  // namespace kordu::testing

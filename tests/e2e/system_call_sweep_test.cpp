@@ -6,6 +6,7 @@
 // cannot: the POSIX layer's own calls and the C library's under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -105,7 +106,9 @@ void PrintTo(Swept swept, std::ostream* out) {
 // listing keeps its entries aside in sorted runs.
 constexpr int kLargeFolderEntries = 5000;
 
-class SystemCallSweep : public TempDirTest, public ::testing::WithParamInterface<Swept> {
+// A test that fails system calls under strace: skipped where they cannot
+// be, with why; CI, which installs strace, never skips for its lack.
+class SystemCallFaultTest : public TempDirTest {
  protected:
   void SetUp() override {
     KORDU_SKIP_UNDER_EMULATION(EmulatorLimit::straceSeesTheEmulator);
@@ -115,7 +118,10 @@ class SystemCallSweep : public TempDirTest, public ::testing::WithParamInterface
       GTEST_SKIP() << "strace is not installed (Debian's package strace)";
     }
   }
+};
 
+class SystemCallSweep : public SystemCallFaultTest, public ::testing::WithParamInterface<Swept> {
+ protected:
   SweptMode mode() const {
     return GetParam() == Swept::cleanup ? SweptMode::cleanup : SweptMode::scan;
   }
@@ -311,6 +317,57 @@ INSTANTIATE_TEST_SUITE_P(Each, SystemCallSweep,
                          ::testing::Values(Swept::scan, Swept::cleanup, Swept::scanOfALargeFolder,
                                            Swept::listing),
                          [](const auto& info) { return nameOf(info.param); });
+
+// A close that fails after writes may have lost them: the run says so. A
+// name added to the processed list gets the scan's error line (the request
+// stays marked and counted); the interpreter's listing is not kept as a
+// whole one, and its status says so.
+class FailedClose : public SystemCallFaultTest {
+ protected:
+  void SetUp() override {
+    SystemCallFaultTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    buildSweepFolder(dir.path(), SweptMode::scan);
+  }
+
+  // The close of `fileName` that the run of `run` makes last: that of the
+  // handle it wrote through.
+  static SystemCall lastCloseOf(const ProgramRun& run, const std::string& fileName) {
+    std::vector<SystemCall> calls = recordSystemCalls(run).calls;
+    auto last = std::find_if(calls.rbegin(), calls.rend(), [&](const SystemCall& call) {
+      return call.name == "close" && call.fileName == fileName;
+    });
+    if (last != calls.rend()) return *last;
+    ADD_FAILURE() << "no close of " << fileName;
+    return {};
+  }
+};
+
+TEST_F(FailedClose, OfTheProcessedListShowsTheErrorLine) {
+  ProgramRun scan{.workingDirectory = dir.path()};
+  SystemCall close = lastCloseOf(scan, "MARKED.DAT");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    fs::remove_all(entry.path());
+  buildSweepFolder(dir.path(), SweptMode::scan);
+
+  ProgramResult result = runProgram(withFailingCall(scan, close, {"EIO", ""}, Children::untraced));
+
+  EXPECT_EQ(result.exitStatus, 0);
+  Lines lines = screenLinesOf(result.output);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), kErrorOpeningMsg), lines.end()) << result.output;
+}
+
+TEST_F(FailedClose, OfTheListingFailsTheInterpreter) {
+  ProgramRun listing{.program = KORDU_COMMAND_BINARY,
+                     .arguments = {"/C", "dir netmail\\*.msg>netmail\\msg.txt"},
+                     .workingDirectory = dir.path()};
+  SystemCall close = lastCloseOf(listing, "MSG.TXT");
+  fs::remove(dir / "netmail" / "msg.txt");
+
+  ProgramResult result = runProgram(withFailingCall(listing, close, {"EIO", ""}, Children::none));
+
+  EXPECT_EQ(result.exitStatus, 2);
+}
 
 }  // namespace
 }  // namespace kordu::testing
