@@ -26,7 +26,7 @@ struct VariantRow {
 constexpr VariantRow kRows[] = {
     {Variant::korduScan, "kordu scan, redirected"},
     {Variant::fullScan, "full reference scan"},
-    {Variant::fullScanHoldingLocks, "  the same, locks held"},
+    {Variant::fullScanAskingLocks, "  the same, locks asked"},
     {Variant::minimalScan, "minimal reference scan"},
     {Variant::korduKill, "kordu KILL"},
     {Variant::fullKill, "full reference KILL"},
@@ -46,7 +46,7 @@ struct Comparison {
 std::optional<Comparison> comparisonFor(Variant variant) {
   switch (variant) {
     case Variant::fullScan:
-    case Variant::fullScanHoldingLocks:
+    case Variant::fullScanAskingLocks:
     case Variant::minimalScan:
       return Comparison{Variant::korduScan, variant, "kordu /"};
     case Variant::fullKill:

@@ -1,7 +1,9 @@
 // The benchmark's figures: per size the medians of the interleaved rounds, microseconds
 // per message, peak resident memory and the ratios of kordu to the full and the minimal
 // reference; the per-message counts of the counting runs; and the verdict on each
-// target. Figures are printed, never asserted.
+// target. Figures are printed, never asserted. kordu's scan is judged against the
+// full reference that holds each opening's lock, as kordu's host layer holds it; the
+// full reference that only asks for each lock is printed beside it.
 #pragma once
 
 #include <map>
@@ -16,8 +18,8 @@ namespace kordu::bench {
 
 enum class Variant {
   korduScan,
-  fullScan,
-  fullScanHoldingLocks,  // the full reference holding each opening's lock, as kordu does
+  fullScan,             // the full reference, holding each opening's lock as kordu does
+  fullScanAskingLocks,  // the full reference asking for each lock only: a figure, never judged
   minimalScan,
   korduKill,
   fullKill,

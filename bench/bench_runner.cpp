@@ -13,6 +13,12 @@
 namespace kordu::bench {
 namespace {
 
+// The full reference's two scans: the one that holds the lock of each opening as
+// kordu's host layer holds it is the one kordu is judged against; the one that only
+// asks for each lock is timed beside it as a figure.
+constexpr const char* kFullScan = "scan-holding-locks";
+constexpr const char* kFullScanAskingLocks = "scan";
+
 std::string netmail(const std::string& slot) {
   return slot + "/netmail";
 }
@@ -189,13 +195,12 @@ bool Bench::runRound(SizeResults& results) {
       prepareSlot(a, inbox_) &&
       record(results, Variant::korduScan, runRedirected(korduRun(a, {})), "kordu scan") &&
       park(a, korduScanned) && prepareSlot(a, inbox_) &&
-      record(results, Variant::fullScan, runRedirected(fullRun(a, "scan")),
+      record(results, Variant::fullScan, runRedirected(fullRun(a, kFullScan)),
              "full reference scan") &&
       sameRun(korduScanned, a, "kordu scan against the full reference") && prepareSlot(a, inbox_) &&
-      record(results, Variant::fullScanHoldingLocks,
-             runRedirected(fullRun(a, "scan-holding-locks")),
-             "full reference scan holding locks") &&
-      sameRun(korduScanned, a, "kordu scan against the full reference holding locks") &&
+      record(results, Variant::fullScanAskingLocks, runRedirected(fullRun(a, kFullScanAskingLocks)),
+             "full reference scan asking for locks") &&
+      sameRun(korduScanned, a, "kordu scan against the full reference asking for locks") &&
       prepareSlot(c, inbox_) &&
       record(results, Variant::minimalScan, runRedirected(minimalRun(c, "scan")),
              "minimal reference scan") &&
@@ -223,25 +228,25 @@ bool Bench::runRound(SizeResults& results) {
 // left when it made the clean-ups' input, and whose clean-ups must agree.
 bool Bench::runReferenceRound(SizeResults& results) {
   std::string a = slot("a"), b = slot("b"), c = slot("c"), d = slot("d");
-  bool ok = prepareSlot(c, inbox_) &&
-            record(results, Variant::minimalScan, runRedirected(minimalRun(c, "scan")),
-                   "minimal reference scan") &&
-            prepareSlot(a, inbox_) &&
-            record(results, Variant::fullScan, runRedirected(fullRun(a, "scan")),
-                   "full reference scan") &&
-            sameFiles(a, c, "the full reference scan against the minimal one") &&
-            prepareSlot(a, inbox_) &&
-            record(results, Variant::fullScanHoldingLocks,
-                   runRedirected(fullRun(a, "scan-holding-locks")),
-                   "full reference scan holding locks") &&
-            sameFiles(a, c, "the full reference scan holding locks against the minimal one") &&
-            prepareSlot(d, processed_) &&
-            record(results, Variant::minimalKill, runRedirected(minimalRun(d, "kill")),
-                   "minimal reference KILL") &&
-            prepareSlot(b, processed_) &&
-            record(results, Variant::fullKill, runRedirected(fullRun(b, "kill")),
-                   "full reference KILL") &&
-            sameFiles(b, d, "the full reference KILL against the minimal one");
+  bool ok =
+      prepareSlot(c, inbox_) &&
+      record(results, Variant::minimalScan, runRedirected(minimalRun(c, "scan")),
+             "minimal reference scan") &&
+      prepareSlot(a, inbox_) &&
+      record(results, Variant::fullScan, runRedirected(fullRun(a, kFullScan)),
+             "full reference scan") &&
+      sameFiles(a, c, "the full reference scan against the minimal one") &&
+      prepareSlot(a, inbox_) &&
+      record(results, Variant::fullScanAskingLocks, runRedirected(fullRun(a, kFullScanAskingLocks)),
+             "full reference scan asking for locks") &&
+      sameFiles(a, c, "the full reference scan asking for locks against the minimal one") &&
+      prepareSlot(d, processed_) &&
+      record(results, Variant::minimalKill, runRedirected(minimalRun(d, "kill")),
+             "minimal reference KILL") &&
+      prepareSlot(b, processed_) &&
+      record(results, Variant::fullKill, runRedirected(fullRun(b, "kill")),
+             "full reference KILL") &&
+      sameFiles(b, d, "the full reference KILL against the minimal one");
   if (ok &&
       runInChild([&] { return compareDirectories(netmail(c), processed_).empty() ? 0 : 3; }) != 0) {
     std::printf("FAILED: the minimal reference scan is not repeatable\n");
@@ -260,7 +265,7 @@ void Bench::countSize(SizeResults& results) {
   };
   const Counted counted[] = {
       {Variant::korduScan, korduRun(n, {}), inbox_},
-      {Variant::fullScan, fullRun(n, "scan"), inbox_},
+      {Variant::fullScan, fullRun(n, kFullScan), inbox_},
       {Variant::minimalScan, minimalRun(n, "scan"), inbox_},
       {Variant::korduKill, korduRun(n, {"KILL"}), processed_},
       {Variant::fullKill, fullRun(n, "kill"), processed_},

@@ -2,9 +2,11 @@
 // with their checks, and the counting runs.
 //
 // Per round, in this order and each from a fresh copy made (and synced) before its
-// clock starts: kordu scan (standard output to a file), the full reference scan, the
-// minimal reference scan, kordu KILL, the full reference KILL, the minimal reference
-// KILL, kordu scan in an 80x25 pseudo-terminal, and kordu-command's listing alone.
+// clock starts: kordu scan (standard output to a file), the full reference scan (each
+// opening's lock held, as kordu holds it), the full reference scan that only asks for
+// each lock, the minimal reference scan, kordu KILL, the full reference KILL, the
+// minimal reference KILL, kordu scan in an 80x25 pseudo-terminal, and kordu-command's
+// listing alone.
 // kordu and the full reference run in the same slot folder one after the other (kordu's
 // result moved aside in between), so that both read the same message directory from
 // "kordu.cfg" and their standard output can be compared byte for byte.

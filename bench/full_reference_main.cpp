@@ -1,7 +1,8 @@
-// kordu_reference_full: every step of kordu's scan ("scan") or clean-up ("kill") that
-// kordu's behaviour requires, each at its cheapest, as the benchmark's yardstick.
-// "scan-holding-locks" is the scan with the lock of each opening that kordu locks held
-// until its close, as kordu's host layer holds it, in place of the lock question. Run
+// kordu_reference_full: every step of kordu's scan or clean-up ("kill") that kordu's
+// behaviour requires, each at its cheapest, as the benchmark's yardstick.
+// "scan-holding-locks", the scan that kordu's is judged against, holds the lock of each
+// opening that kordu locks until its close, as kordu's host layer holds it to show
+// other programs that the file is open; "scan" only asks for each lock, a figure. Run
 // in the folder that holds "kordu.cfg", with standard output redirected; it starts the
 // "kordu-command" that stands beside it, as kordu starts the one beside kordu.
 // Exit status 0 when done, 1 on a host failure, 2 for a bad command line, 3 for a run

@@ -15,8 +15,8 @@ TEST(ConsoleOutputChoice, TerminalTermAndNoColourChooseTheOutput) {
     const char* noColour;
     ConsoleChoice expected;
   };
-  constexpr auto terminal = ConsoleOutput::terminal;
-  constexpr auto redirected = ConsoleOutput::redirected;
+  constexpr bool terminal = true;     // drawn on the terminal
+  constexpr bool redirected = false;  // the screen's lines as text
   constexpr auto shown = ScreenColours::shown;
   constexpr auto none = ScreenColours::none;
   const Case cases[] = {
@@ -38,7 +38,7 @@ TEST(ConsoleOutputChoice, TerminalTermAndNoColourChooseTheOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ConsoleChoice chosen = chooseConsoleOutput(c.outputIsTerminal, c.term, c.noColour);
-    EXPECT_EQ(chosen.output, c.expected.output);
+    EXPECT_EQ(chosen.drawn, c.expected.drawn);
     EXPECT_EQ(chosen.colours, c.expected.colours);
   }
 }

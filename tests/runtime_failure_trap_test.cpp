@@ -5,6 +5,7 @@
 #include "common/failing_step.h"
 #include "runtime/run/failure_trap.h"
 #include "runtime/run/run.h"
+#include "runtime/screen/redirected_screen.h"
 #include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
 
@@ -171,7 +172,8 @@ TEST_F(FailureTrapTest, AFailureIsPlacedAtTheStepMarkedLast) {
 
 TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   testing::InjectedHostFiles host;
-  Console screen({.output = ConsoleOutput::redirected});
+  RedirectedScreen lines;
+  Console screen(lines);
   testing::UnstartableInterpreter interpreter(FailureCode::illegalFunctionCall);
   ::testing::internal::CaptureStdout();
   int status = runProgram(host, screen, interpreter, {}, [&](runtime::Run& run) {

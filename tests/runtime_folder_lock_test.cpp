@@ -10,6 +10,7 @@
 #include "support/failure_of.h"
 #include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
+#include "support/recorded_screen.h"
 #include "support/temp_dir.h"
 
 namespace kordu::runtime {
@@ -27,7 +28,8 @@ class FolderLockTest : public testing::TempDirTest {
   }
 
   testing::InjectedHostFiles host;
-  Console screen{{.output = ConsoleOutput::recorded}};
+  testing::RecordedScreen recorder;
+  Console screen{recorder};
   testing::UnstartableInterpreter interpreter{FailureCode::illegalFunctionCall};
 };
 

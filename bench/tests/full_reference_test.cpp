@@ -75,8 +75,9 @@ class FullReference : public testing::TempDirTest {
   }
 };
 
-// The scan as the benchmark judges it ("scan") and with each opening's lock held
-// ("scan-holding-locks") must leave the same folder and print the same lines.
+// The scan as the benchmark judges kordu's, with each opening's lock held
+// ("scan-holding-locks"), and the scan that only asks for each lock ("scan") must
+// leave the same folder and print the same lines.
 class FullReferenceScan : public FullReference,
                           public ::testing::WithParamInterface<const char*> {};
 

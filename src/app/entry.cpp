@@ -7,12 +7,27 @@
 #include "runtime/base/standard_streams.h"
 #include "runtime/run/child_interpreter.h"
 #include "runtime/run/run.h"
+#include "runtime/screen/console_output.h"
 #include "runtime/screen/exit_guard.h"
+#include "runtime/screen/redirected_screen.h"
+#include "runtime/screen/terminal_screen.h"
 #include "scan/scan_mode.h"
 
 namespace kordu::app {
 
 using runtime::Text;
+
+namespace {
+
+// The run on the screen that `output` shows, with the interpreter that
+// COMSPEC names.
+int runOnScreen(const Text& commandTail, runtime::HostFiles& host, runtime::ScreenOutput& output) {
+  runtime::Console screen(output);
+  runtime::ChildInterpreter interpreter;
+  return runMode(commandTail, host, screen, interpreter);
+}
+
+}  // namespace
 
 Mode selectMode(const Text& commandTail) {
   Text modeWord = runtime::upperCase(commandTail);
@@ -25,9 +40,13 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
   runtime::armExitGuard();
-  runtime::Console screen(runtime::consoleChoiceOfProcess());
-  runtime::ChildInterpreter interpreter;
-  return runMode(tail, host, screen, interpreter);
+  runtime::ConsoleChoice choice = runtime::consoleChoiceOfProcess();
+  if (choice.drawn) {
+    runtime::TerminalScreen terminal(choice.colours);
+    return runOnScreen(tail, host, terminal);
+  }
+  runtime::RedirectedScreen lines;
+  return runOnScreen(tail, host, lines);
 }
 
 int runMode(const Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,

@@ -14,6 +14,7 @@
 #include "support/fault_plan.h"
 #include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
+#include "support/recorded_screen.h"
 #include "support/sweep_folder.h"
 #include "support/temp_dir.h"
 
@@ -107,16 +108,17 @@ class FaultSweep : public TempDirTest, public ::testing::WithParamInterface<Swep
     run.before = sweptFolderOf(dir.path());
     InjectedHostFiles host(faults);
     host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
-    runtime::Console screen({.output = runtime::ConsoleOutput::recorded});
+    RecordedScreen recorder;
+    runtime::Console screen(recorder);
     InProcessInterpreter listing;
     ::testing::internal::CaptureStderr();  // the listing's own lines
     run.exitStatus = app::runMode(tailOf(mode), host, screen, listing);
     ::testing::internal::GetCapturedStderr();
-    for (std::string line : screen.recordedLines()) {
+    for (std::string line : recorder.lines()) {
       std::erase(line, '\0');
       run.lines.push_back(line);
     }
-    run.reported = !screen.recordedReport().empty();
+    run.reported = !recorder.report().empty();
     run.after = sweptFolderOf(dir.path());
     if (calls != nullptr) *calls = host.calls();
     return run;

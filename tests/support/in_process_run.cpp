@@ -7,6 +7,7 @@
 #include "runtime/screen/console.h"
 #include "support/in_process_interpreters.h"
 #include "support/injected_host_files.h"
+#include "support/recorded_screen.h"
 
 namespace kordu::testing {
 namespace {
@@ -23,14 +24,15 @@ InProcessOutcome InProcessRunTest::runInProcess(const std::string& commandTail,
                                                 runtime::CommandInterpreter* interpreter) {
   InjectedHostFiles host(faults);
   host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
-  runtime::Console screen({.output = runtime::ConsoleOutput::recorded});
+  RecordedScreen recorder;
+  runtime::Console screen(recorder);
   InProcessInterpreter listing;
   InProcessOutcome outcome;
   outcome.exitStatus =
       app::runMode(commandTail, host, screen, interpreter ? *interpreter : listing);
-  for (const std::string& line : screen.recordedLines())
+  for (const std::string& line : recorder.lines())
     outcome.lines.push_back(withoutNuls(line));
-  outcome.report = screen.recordedReport();
+  outcome.report = recorder.report();
   outcome.cells = screen.cells();
   outcome.removedWhileOpen = host.removedWhileOpen();
   return outcome;

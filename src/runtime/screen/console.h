@@ -1,23 +1,17 @@
 // The 80 by 25 colour text screen as the modes use it.
 //
-// The screen is a model of cells (screen_model.h) that the terminal renderer
-// draws when standard output is a terminal that can show it; otherwise every
-// screen line goes to standard output as its text and CR LF instead
-// (console_output.h). A recorded screen keeps both in memory instead, for a
-// test that runs a whole mode in its own process.
+// The screen is a model of cells (screen_model.h) that the console keeps and
+// shows through its output (screen_output.h): drawn on a terminal that can
+// show it, otherwise every screen line written to standard output as its
+// text and CR LF (console_output.h chooses). A test hands the console an
+// output that records what a whole mode shows, in its own process.
 #pragma once
 
 #include <initializer_list>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "runtime/base/text.h"
-#include "runtime/screen/console_output.h"
-#include "runtime/screen/redirected_output.h"
 #include "runtime/screen/screen_model.h"
-#include "runtime/screen/terminal_renderer.h"
+#include "runtime/screen/screen_output.h"
 
 namespace kordu::runtime {
 
@@ -32,12 +26,13 @@ inline constexpr int yellow = 14;
 }  // namespace colour
 
 // The screen of one run. The exit guard (terminal_guard.h, armed where the
-// program starts: exit_guard.h) reaches the screen's pending bytes until the
-// console is destroyed, which takes the way out itself.
+// program starts: exit_guard.h) reaches what the output has not written yet
+// from the console's making until it is destroyed, which takes the way out
+// itself.
 class Console {
  public:
-  // Shown as `choice` says, which the run made where it started.
-  explicit Console(ConsoleChoice choice);
+  // Shown through `output`, which outlives the console.
+  explicit Console(ScreenOutput& output);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -56,7 +51,7 @@ class Console {
 
   // Writes the texts one after the other as one line, as printLine() of
   // their joinTexts() would, without building a text each time; 5 when the
-  // line would be longer than 32767 bytes.
+  // line would be longer than 32767 bytes, and nothing is shown then.
   void printLine(std::initializer_list<std::string_view> texts);
 
   // Writes the unhandled-failure report (and the key prompt) to standard
@@ -70,11 +65,8 @@ class Console {
   // Discards type-ahead and waits for one keystroke, which is not echoed.
   void awaitKeystroke();
 
-  // What a recorded screen kept: every line as printLine() was given it,
-  // the cells as the screen would show them, the report's bytes.
-  const std::vector<std::string>& recordedLines() const { return recordedLines_; }
+  // The cells as the screen would show them.
   const ScreenModel& cells() const { return model_; }
-  const std::string& recordedReport() const { return recordedReport_; }
 
   // Around a child process that shares the terminal: before it, the cursor
   // is shown where the screen's cursor stands; after it, the screen's cursor
@@ -84,20 +76,8 @@ class Console {
   void afterChildProcess();
 
  private:
-  // The model's cursor starts where the terminal's is; it is asked for only
-  // when an operation needs it before the screen was cleared or located.
-  void knowCursor();
-  void present();
-  void noteLeavingSequence();
-
   ScreenModel model_;
-  ConsoleOutput output_;
-  std::optional<TerminalRenderer> renderer_;
-  std::optional<RedirectedOutput> lines_;
-  bool cursorKnown_ = false;
-  Text joined_;  // the last line printLine() joined, its buffer kept
-  std::vector<std::string> recordedLines_;
-  std::string recordedReport_;
+  ScreenOutput& output_;
 };
 
 }  // namespace kordu::runtime

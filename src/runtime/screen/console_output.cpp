@@ -20,7 +20,7 @@ bool canShowTheScreen(const char* term) {
 
 ConsoleChoice chooseConsoleOutput(bool outputIsTerminal, const char* term, const char* noColour) {
   ConsoleChoice choice;
-  if (outputIsTerminal && canShowTheScreen(term)) choice.output = ConsoleOutput::terminal;
+  choice.drawn = outputIsTerminal && canShowTheScreen(term);
   if (isSet(noColour)) choice.colours = ScreenColours::none;
   return choice;
 }

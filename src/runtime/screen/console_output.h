@@ -1,6 +1,7 @@
 // Where the screen of a run goes and how it is shown, chosen once where the
-// run starts: from whether standard output is a terminal, and from what the
-// environment says of that terminal.
+// run starts, which makes the screen output that the choice names: from
+// whether standard output is a terminal, and from what the environment says
+// of that terminal.
 //
 // A terminal whose TERM is unset, empty or "dumb" (an editor's shell
 // buffer, some job consoles) cannot place the cursor or show colours, so it
@@ -13,16 +14,10 @@
 
 namespace kordu::runtime {
 
-// Where the screen goes.
-enum class ConsoleOutput {
-  terminal,    // drawn on the terminal with ANSI/VT sequences
-  redirected,  // each screen line as its text and CR LF
-  recorded,    // kept in memory, every line and the cells, for a test; nothing
-               // is written and nothing process-wide is armed
-};
-
+// What the run's screen is: drawn on the terminal (terminal_screen.h), or
+// its lines written as text (redirected_screen.h).
 struct ConsoleChoice {
-  ConsoleOutput output = ConsoleOutput::redirected;
+  bool drawn = false;
   ScreenColours colours = ScreenColours::shown;  // what a terminal draws
 };
 

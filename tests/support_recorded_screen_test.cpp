@@ -1,4 +1,4 @@
-// A recorded console keeps what a run shows, for a test that runs a whole
+// The recorded screen keeps what a run shows, for a test that runs a whole
 // mode in its own process, and writes nothing of it to standard output.
 #include <gtest/gtest.h>
 
@@ -6,16 +6,21 @@
 #include <vector>
 
 #include "runtime/screen/console.h"
+#include "support/recorded_screen.h"
 
-namespace kordu::runtime {
+namespace kordu::testing {
 namespace {
 
-TEST(RecordedConsole, KeepsLinesCellsAndReportAndWritesNothing) {
+using runtime::colour::blue;
+using runtime::colour::yellow;
+
+TEST(RecordedScreen, KeepsLinesCellsAndReportAndWritesNothing) {
   ::testing::internal::CaptureStdout();
   {
-    Console screen({.output = ConsoleOutput::recorded});
+    RecordedScreen recorder;
+    runtime::Console screen(recorder);
     screen.clearScreen();
-    screen.setColour(colour::yellow, colour::blue);
+    screen.setColour(yellow, blue);
     screen.locate(3, 5);
     screen.printLine({"Scanning ", "netmail"});
     screen.printLine(std::string("a\0b", 3));
@@ -23,9 +28,9 @@ TEST(RecordedConsole, KeepsLinesCellsAndReportAndWritesNothing) {
     screen.afterChildProcess();
     screen.writeReport("\r\nFile not found\r\n");
 
-    EXPECT_EQ(screen.recordedLines(),
+    EXPECT_EQ(recorder.lines(),
               (std::vector<std::string>{"Scanning netmail", std::string("a\0b", 3)}));
-    EXPECT_EQ(screen.recordedReport(), "\r\nFile not found\r\n");
+    EXPECT_EQ(recorder.report(), "\r\nFile not found\r\n");
     EXPECT_EQ(screen.cells().cell(3, 5).character, 'S');
     EXPECT_EQ(screen.cells().cell(3, 5).attribute, 0x1E);
     EXPECT_EQ(screen.cells().cell(3, 20).character, 'l');
@@ -36,4 +41,4 @@ TEST(RecordedConsole, KeepsLinesCellsAndReportAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace kordu::runtime
+}  // namespace kordu::testing
