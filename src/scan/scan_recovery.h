@@ -1,5 +1,5 @@
 // The scan recovery: a message that cannot be opened, read, deleted or
-// written back costs one line on the screen, and the scan goes on.
+// written back shows one line on the screen, and the scan goes on.
 #pragma once
 
 #include "runtime/run/run.h"

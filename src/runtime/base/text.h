@@ -35,9 +35,8 @@ Text joinText(std::string_view first, std::string_view second);
 // 32767 bytes.
 Text joinTexts(std::initializer_list<std::string_view> parts);
 
-// As joinTexts(), into `into`, whose buffer is reused: the per-message texts
-// of a scan are built this way without a heap allocation each. No part may
-// lie inside `into`.
+// As joinTexts(), into `into`, whose buffer serves again. No part may lie
+// inside `into`.
 void joinTextsInto(Text& into, std::initializer_list<std::string_view> parts);
 
 // Raises 5 when a text of `length` bytes would be longer than 32767 bytes.

@@ -50,8 +50,8 @@ struct DosPathResult {
 
 // A folder's name with the name rules applied once, and the paths of the
 // names in it: a run names one folder's files one after the other, and each
-// of them then costs the rules of its own name alone. It owns what it
-// applied; a path it makes holds copies.
+// then passes the rules of its own name alone. It owns what it applied; a
+// path it makes holds copies.
 class DosFolder {
  public:
   // The path of `name` in the folder, into `path`, whose buffers serve

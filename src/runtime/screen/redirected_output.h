@@ -29,8 +29,8 @@ class RedirectedOutput {
   void addLine(std::initializer_list<std::string_view> texts);
 
   // Hands everything collected to the sink, with the exit guard's signals
-  // held back meanwhile (GuardedSignalsHeld: no system call unless one
-  // comes), so that the guard never writes a piece twice.
+  // held back meanwhile (GuardedSignalsHeld), so that the guard never writes
+  // a piece twice.
   void flush();
 
   // What is collected and not yet written, for the exit guard

@@ -51,9 +51,9 @@ class GuardedSignalsBlocked {
   sigset_t previous_;
 };
 
-// Holds the guarded signals back for its lifetime without a system call,
-// for a stretch of work that is cheap and repeated (one per request, one per
-// piece of redirected output written out): a guarded signal that arrives
+// Holds the guarded signals back for its lifetime without changing the
+// signal mask, for a stretch of work that is repeated (one per request, one
+// per piece of redirected output written out): a guarded signal that arrives
 // meanwhile is only noted, and when the object goes, the program takes the
 // way out and ends by that signal as it would have at once. A stretch inside
 // another one leaves that to the outer one.
