@@ -12,6 +12,11 @@
 namespace kordu::runtime {
 namespace {
 
+// The components one by one, to compare with the texts a case expects.
+std::vector<Text> textsOf(const PathComponents& components) {
+  return std::vector<Text>(components.begin(), components.end());
+}
+
 using testing::dosName;
 using testing::failureOf;
 
@@ -75,7 +80,7 @@ TEST_F(DosPathTest, AcceptedNames) {
     std::vector<Text> components = expected.relative ? cwdComponents() : std::vector<Text>{};
     components.insert(components.end(), expected.components.begin(), expected.components.end());
     EXPECT_EQ(path.canonical, canonical);
-    EXPECT_EQ(path.components, components);
+    EXPECT_EQ(textsOf(path.components), components);
     EXPECT_EQ(path.hasWildcards, expected.hasWildcards);
     EXPECT_EQ(path.drive, 'C');
   }
@@ -85,7 +90,7 @@ TEST_F(DosPathTest, DotDotClimbsOutOfTheWorkingDirectory) {
   DosPath path = names().canonicalPath("..\\x");
   std::vector<Text> components = cwdComponents();
   components.back() = "x";
-  EXPECT_EQ(path.components, components);
+  EXPECT_EQ(textsOf(path.components), components);
   EXPECT_EQ(path.canonical, upperCase(dosName(dir.path().parent_path() / "x")));
 }
 
@@ -233,7 +238,7 @@ TEST_F(DosPathTest, NamesCheckedOneAfterTheOther) {
     if (expected.refusal != FailureCode::none) continue;
     for (const DosPath* path : {&result.path, &reused, &inFolder}) {
       EXPECT_EQ(path->canonical, expected.canonical);
-      EXPECT_EQ(path->components, expected.components);
+      EXPECT_EQ(textsOf(path->components), expected.components);
       EXPECT_EQ(path->hasWildcards, expected.hasWildcards);
       EXPECT_EQ(path->drive, expected.canonical[0]);
     }
@@ -315,7 +320,7 @@ TEST_F(DosPathTest, NameInAFolderKeepsEveryRule) {
     EXPECT_EQ(names().folderOf(c.folder).pathOf(c.name, path), c.refusal);
     if (c.refusal != FailureCode::none) continue;
     EXPECT_EQ(path.canonical, c.canonical);
-    EXPECT_EQ(path.components, c.components);
+    EXPECT_EQ(textsOf(path.components), c.components);
     EXPECT_EQ(path.hasWildcards, c.hasWildcards);
   }
   DosNames unknownWorkingDirectory("");
@@ -334,14 +339,14 @@ TEST_F(DosPathTest, AFolderKeepsWhatItAppliedAndAPathNothingOfItsLastName) {
   rules.check("\\other\\2.msg");  // the rules keep another folder now
   ASSERT_EQ(fido.pathOf("5.msg", path), FailureCode::none);
   EXPECT_EQ(path.canonical, "C:\\FIDO\\NET\\5.MSG");
-  EXPECT_EQ(path.components, (std::vector<Text>{"fido", "net", "5.msg"}));
+  EXPECT_EQ(textsOf(path.components), (std::vector<Text>{"fido", "net", "5.msg"}));
   ASSERT_EQ(mail.pathOf("6.msg", path), FailureCode::none);
   EXPECT_EQ(path.canonical, "C:\\MAIL\\BOX\\6.MSG");
-  EXPECT_EQ(path.components, (std::vector<Text>{"Mail", "box", "6.msg"}));
+  EXPECT_EQ(textsOf(path.components), (std::vector<Text>{"Mail", "box", "6.msg"}));
   ASSERT_EQ(fido.pathOf("..", path), FailureCode::none);
-  EXPECT_EQ(path.components, (std::vector<Text>{"fido"}));
+  EXPECT_EQ(textsOf(path.components), (std::vector<Text>{"fido"}));
   ASSERT_EQ(fido.pathOf("7.msg", path), FailureCode::none);
-  EXPECT_EQ(path.components, (std::vector<Text>{"fido", "net", "7.msg"}));
+  EXPECT_EQ(textsOf(path.components), (std::vector<Text>{"fido", "net", "7.msg"}));
 }
 
 TEST_F(DosPathTest, CanonicalFolder) {

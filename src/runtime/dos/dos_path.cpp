@@ -37,13 +37,13 @@ bool isWildcard(char c) {
 
 // The host's working directory as the components of C:'s current directory.
 // Its folders exist already, so their host names are taken as they stand.
-std::vector<Text> componentsOf(std::string_view hostPath) {
-  std::vector<Text> components;
+PathComponents componentsOf(std::string_view hostPath) {
+  PathComponents components;
   std::string_view rest = hostPath;
   while (!rest.empty()) {
     std::size_t slash = rest.find('/');
     std::string_view piece = rest.substr(0, slash);
-    if (!piece.empty()) components.emplace_back(piece);
+    if (!piece.empty()) components.push_back(piece);
     rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
   }
   return components;
@@ -73,7 +73,7 @@ FailureCode applyComponent(std::string_view component, DosPath& path) {
     return FailureCode::none;
   }
   FailureCode refusal = judgeName(component, path.hasWildcards);
-  if (refusal == FailureCode::none) path.components.emplace_back(component);
+  if (refusal == FailureCode::none) path.components.push_back(component);
   return refusal;
 }
 
@@ -91,11 +91,12 @@ FailureCode applyComponents(std::string_view rest, DosPath& path) {
   return FailureCode::none;
 }
 
-Text canonicalText(char drive, const std::vector<Text>& components, std::size_t count) {
+Text canonicalText(char drive, const PathComponents& components, std::size_t count) {
   Text text{drive, ':'};
-  for (std::size_t i = 0; i < count; ++i) {
+  auto component = components.begin();
+  for (std::size_t i = 0; i < count; ++i, ++component) {
     text += '\\';
-    text += upperCase(components[i]);
+    appendUpperCase(text, *component);
   }
   if (count == 0) text += '\\';
   return text;
@@ -170,23 +171,15 @@ DosFolder DosNames::folderOf(std::string_view folderText) const {
   return folder;
 }
 
-// A plain name takes the folder's components, assigned one by one into the
-// strings that `path` holds already so that their buffers serve again (one
-// that is the same already is left as it is), and its own after them.
+// A plain name takes the folder's components and its own after them, into
+// the buffers that `path` holds already.
 FailureCode DosFolder::pathOf(std::string_view name, DosPath& path) const {
   if (refusal_ != FailureCode::none) return refusal_;
   path.drive = applied_.drive;
   path.hasWildcards = applied_.hasWildcards;
   FailureCode judged = name.empty() ? FailureCode::badFileName : judgeName(name, path.hasWildcards);
   if (judged != FailureCode::none) return pathOfNoPlainName(name, judged, path);
-  std::size_t count = applied_.components.size();
-  path.components.resize(count + 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (path.components[i] != applied_.components[i]) path.components[i] = applied_.components[i];
-  }
-  // clear() and append() copy without the overlap checks of assign().
-  path.components[count].clear();
-  path.components[count].append(name);
+  path.components.assignThen(applied_.components, name);
   path.canonical = canonicalPrefix_;
   path.canonical += '\\';
   appendUpperCase(path.canonical, name);

@@ -12,6 +12,7 @@
 
 #include "runtime/base/failure.h"
 #include "runtime/base/text.h"
+#include "runtime/dos/path_components.h"
 
 namespace kordu::runtime {
 
@@ -25,7 +26,7 @@ struct DosPath {
   Text canonical;
   // The components after the drive, "." and ".." applied, in the caller's
   // spelling: {"fido", "netmail", "12.msg"}. A created file gets this spelling.
-  std::vector<Text> components;
+  PathComponents components;
   // "*" or "?" stands in the name.
   bool hasWildcards = false;
   // The drive letter, upper-cased. A name on any drive but C: names a folder
@@ -36,7 +37,7 @@ struct DosPath {
   // way, and the generic swap would move each member three times.
   friend void swap(DosPath& a, DosPath& b) noexcept {
     a.canonical.swap(b.canonical);
-    a.components.swap(b.components);
+    swap(a.components, b.components);
     std::swap(a.hasWildcards, b.hasWildcards);
     std::swap(a.drive, b.drive);
   }
@@ -112,7 +113,7 @@ class DosNames {
   FailureCode checkInto(std::string_view name, DosPath& path);
   DosPathResult applyName(std::string_view name) const;
 
-  std::vector<Text> workingDirectory_;  // its components; empty: unknown
+  PathComponents workingDirectory_;  // its components; empty: unknown
   bool workingDirectoryKnown_ = false;
   KeptFolder kept_;
 };

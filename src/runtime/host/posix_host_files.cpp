@@ -285,7 +285,7 @@ HostStatus PosixHostFiles::create(const DosPath& path) {
 // not at all, never through a dangling link nor over whatever another
 // program put there meanwhile.
 HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found) {
-  const Text& name = path.components.back();
+  const Text name(path.components.back());
   std::string byPath;
   const HostLookup folder{DosError::none, found.folder, found.folderHandle};
   const char* at = nameIn(folder, name, byPath);
@@ -608,7 +608,7 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
   if (!found.folder.empty()) return joinHostPath(found.folder, path.components.back());
   if (path.drive != kOnlyDrive) return path.canonical;
   std::string spelt = "/";
-  for (const Text& component : path.components)
+  for (std::string_view component : path.components)
     spelt = joinHostPath(spelt, component);
   return spelt;
 }
