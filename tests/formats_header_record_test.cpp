@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "formats/header_record.h"
+#include "runtime/channels/close_channel.h"
 #include "support/files.h"
 #include "support/message_builder.h"
+#include "support/record_fields.h"
 #include "support/runtime_fixture.h"
 
 namespace kordu::formats {
 namespace {
 
+using testing::fieldValue;
 using testing::messageBytes;
 using testing::MessageFields;
 
@@ -19,18 +22,18 @@ TEST_F(HeaderRecordFile, FieldsLieOverTheStoredMessage) {
   const std::string stored = messageBytes(
       {.from = "Sender", .to = "AREAFIX", .attributeLow = 0x84, .attributeHigh = 0x01});
   testing::writeFile(dir / "1.msg", stored);
-  runtime::Channels& records = channels();
-  records.openRandom(dosPath("1.msg"), 2, kHeaderRecordLength);
+  runtime::ChannelTable& records = channels();
+  runtime::openRandom(records, dosPath("1.msg"), 2, kHeaderRecordLength);
   HeaderRecord header = defineHeaderFields(records, 2);
-  records.getRecord(2, 1);
+  runtime::getRecord(records, 2, 1);
 
-  EXPECT_EQ(records.fieldValue(header.FromName), stored.substr(0, 36));
-  EXPECT_EQ(records.fieldValue(header.ToName), std::string("AREAFIX") + std::string(29, '\0'));
-  EXPECT_EQ(records.fieldValue(header.AttributeLow), "\x84");
+  EXPECT_EQ(fieldValue(records, header.FromName), stored.substr(0, 36));
+  EXPECT_EQ(fieldValue(records, header.ToName), std::string("AREAFIX") + std::string(29, '\0'));
+  EXPECT_EQ(fieldValue(records, header.AttributeLow), "\x84");
 
-  records.setField(header.AttributeLow, "\x02");
-  records.putRecord(2, 1);
-  records.closeChannel(2);
+  runtime::setField(records, header.AttributeLow, "\x02");
+  runtime::putRecord(records, 2, 1);
+  runtime::closeChannel(records, 2);
   std::string expected = stored;
   expected[186] = '\x02';
   EXPECT_EQ(testing::readFile(dir / "1.msg"), expected);

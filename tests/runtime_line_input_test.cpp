@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/channels/channels.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/line_input.h"
 #include "support/failure_of.h"
 #include "support/files.h"
 #include "support/runtime_fixture.h"
@@ -19,18 +20,18 @@ class LineInputTest : public testing::RuntimeTest {
   // read as a text of its own or into one text that every line reuses.
   std::vector<Text> linesOf(const std::string& bytes, bool intoOneText = false) {
     testing::writeFile(dir / "in.txt", bytes);
-    channels().openInput(dosPath("in.txt"), 1);
+    openInput(channels(), dosPath("in.txt"), 1);
     std::vector<Text> lines;
     Text reused = "left from before";
-    while (!channels().atEnd(1) && lines.size() < 10) {
+    while (!atEnd(channels(), 1) && lines.size() < 10) {
       if (!intoOneText) {
-        lines.push_back(channels().readLine(1));
+        lines.push_back(readLine(channels(), 1));
         continue;
       }
-      channels().readLine(1, reused);
+      readLine(channels(), 1, reused);
       lines.push_back(reused);
     }
-    channels().closeChannel(1);
+    closeChannel(channels(), 1);
     return lines;
   }
 };
@@ -88,22 +89,22 @@ TEST_F(LineInputTest, ALineLongerThanATextIs5) {
   for (const std::string& line : tooLong) {
     SCOPED_TRACE(line.size());
     testing::writeFile(dir / "in.txt", "1.msg\r\n" + line);
-    channels().openInput(dosPath("in.txt"), 1);
-    EXPECT_EQ(channels().readLine(1), "1.msg");
+    openInput(channels(), dosPath("in.txt"), 1);
+    EXPECT_EQ(readLine(channels(), 1), "1.msg");
     Text text = "kept";
-    EXPECT_EQ(failureOf([&] { text = channels().readLine(1); }), FailureCode::illegalFunctionCall);
+    EXPECT_EQ(failureOf([&] { text = readLine(channels(), 1); }), FailureCode::illegalFunctionCall);
     EXPECT_EQ(text, "kept");
-    channels().closeChannel(1);
+    closeChannel(channels(), 1);
   }
 }
 
 TEST_F(LineInputTest, ReadingPastTheEndIs62) {
   testing::writeFile(dir / "in.txt", "a\r\n");
-  channels().openInput(dosPath("in.txt"), 1);
-  EXPECT_EQ(channels().readLine(1), "a");
-  EXPECT_TRUE(channels().atEnd(1));
-  EXPECT_EQ(failureOf([&] { channels().readLine(1); }), FailureCode::inputPastEndOfFile);
-  channels().closeChannel(1);
+  openInput(channels(), dosPath("in.txt"), 1);
+  EXPECT_EQ(readLine(channels(), 1), "a");
+  EXPECT_TRUE(atEnd(channels(), 1));
+  EXPECT_EQ(failureOf([&] { readLine(channels(), 1); }), FailureCode::inputPastEndOfFile);
+  closeChannel(channels(), 1);
 }
 
 }  // namespace

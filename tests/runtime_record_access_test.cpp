@@ -3,15 +3,20 @@
 #include <array>
 #include <string>
 
-#include "runtime/channels/channels.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/line_input.h"
+#include "runtime/channels/record_access.h"
 #include "support/failure_of.h"
 #include "support/files.h"
+#include "support/record_fields.h"
 #include "support/runtime_fixture.h"
 
 namespace kordu::runtime {
 namespace {
 
+using testing::defineFields;
 using testing::failureOf;
+using testing::fieldValue;
 
 class RecordAccessTest : public testing::RuntimeTest {};
 
@@ -36,27 +41,26 @@ TEST_F(RecordAccessTest, EachOpeningShowsOnlyItsOwnFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::writeFile(dir / c.name, c.bytes);
-    channels().openRandom(dosPath(c.name), 2, c.recordLength);
+    openRandom(channels(), dosPath(c.name), 2, c.recordLength);
     std::array<int, 2> widths{c.recordLength - 1, 1};
-    std::array<Field, 2> fields;
-    channels().defineFields(2, widths, fields);
-    channels().getRecord(2, 1);
-    EXPECT_EQ(Text(channels().fieldBytesOf(fields[0])) + channels().fieldValue(fields[1]),
+    std::vector<Field> fields = defineFields(channels(), 2, widths);
+    getRecord(channels(), 2, 1);
+    EXPECT_EQ(Text(fieldBytesOf(channels(), fields[0])) + fieldValue(channels(), fields[1]),
               c.record);
-    EXPECT_EQ(channels().atEnd(2), c.readShort);
-    channels().closeChannel(2);
+    EXPECT_EQ(atEnd(channels(), 2), c.readShort);
+    closeChannel(channels(), 2);
   }
 }
 
 TEST_F(RecordAccessTest, FieldsOfAnEarlierLongerOpeningAre50) {
   testing::writeFile(dir / "a.msg", std::string(187, 'a'));
-  channels().openRandom(dosPath("a.msg"), 2, 187);
-  std::vector<Field> fields = channels().defineFields(2, std::array<int, 2>{186, 1});
-  channels().closeChannel(2);
-  channels().openRandom(dosPath("a.msg"), 2, 100);
-  EXPECT_EQ(failureOf([&] { channels().fieldBytesOf(fields[1]); }), FailureCode::fieldOverflow);
-  EXPECT_EQ(failureOf([&] { channels().fieldValue(fields[0]); }), FailureCode::fieldOverflow);
-  channels().closeChannel(2);
+  openRandom(channels(), dosPath("a.msg"), 2, 187);
+  std::vector<Field> fields = defineFields(channels(), 2, std::array<int, 2>{186, 1});
+  closeChannel(channels(), 2);
+  openRandom(channels(), dosPath("a.msg"), 2, 100);
+  EXPECT_EQ(failureOf([&] { fieldBytesOf(channels(), fields[1]); }), FailureCode::fieldOverflow);
+  EXPECT_EQ(failureOf([&] { fieldValue(channels(), fields[0]); }), FailureCode::fieldOverflow);
+  closeChannel(channels(), 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "common/channel_numbers.h"
 #include "common/failing_step.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/kill_files.h"
 
 namespace kordu::cleanup {
 
@@ -20,9 +22,9 @@ void cleanupFailurePath(runtime::Run& run, const CleanupRun& cleanup) {
   run.screen.setColour(colour::lightRed, colour::black);
   run.screen.printLine("REBUILDING DATA FILE....... PLEASE RUN KORDU KILL AGAIN");
   markStep(run, Step::failureCloseList);
-  run.channels.closeChannel(common::kListReadChannel);
+  runtime::closeChannel(run.channels, common::kListReadChannel);
   markStep(run, Step::failureDeleteList);
-  run.channels.killFiles(runtime::joinText(cleanup.MessageDirectory, "\\MARKED.DAT"));
+  runtime::killFiles(run.channels, runtime::joinText(cleanup.MessageDirectory, "\\MARKED.DAT"));
   runtime::endRun(run);
 }
 

@@ -7,6 +7,9 @@
 #include "common/failing_step.h"
 #include "common/title_line.h"
 #include "formats/processed_list.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/kill_files.h"
+#include "runtime/channels/line_input.h"
 #include "runtime/run/folder_lock.h"
 
 namespace kordu::cleanup {
@@ -43,14 +46,14 @@ void showScreen(runtime::Run& run) {
 
 bool listHasMore(runtime::Run& run) {
   markStep(run, Step::cleanupTestListEnd);
-  return !run.channels.atEnd(kChannel);
+  return !runtime::atEnd(run.channels, kChannel);
 }
 
 // A message that is gone or now holds another message is not counted and
 // gets no "Killed " line; the clean-up goes on with the next line.
 void killListedMessage(runtime::Run& run, CleanupRun& cleanup, runtime::FileStart& start) {
   markStep(run, Step::cleanupReadListLine);
-  cleanup.ListLine = run.channels.readLine(kChannel);
+  cleanup.ListLine = runtime::readLine(run.channels, kChannel);
   markStep(run, Step::cleanupShowKilling);
   showListedPath(run, "Killing ", cleanup);
   markStep(run, Step::cleanupDeleteMessage);
@@ -63,7 +66,7 @@ void killListedMessage(runtime::Run& run, CleanupRun& cleanup, runtime::FileStar
 void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
   showScreen(run);
   markStep(run, Step::cleanupOpenList);
-  run.channels.openInput(formats::processedListPath(cleanup.MessageDirectory), kChannel);
+  runtime::openInput(run.channels, formats::processedListPath(cleanup.MessageDirectory), kChannel);
   runtime::FileStart start(run.host);
   while (listHasMore(run))
     killListedMessage(run, cleanup, start);
@@ -72,9 +75,9 @@ void cleanUp(runtime::Run& run, CleanupRun& cleanup) {
   run.screen.printLine(runtime::joinTexts(
       {"Killed ", runtime::numberText(cleanup.KilledCount), " Processed Areafix Messages"}));
   markStep(run, Step::cleanupCloseList);
-  run.channels.closeChannel(kChannel);
+  runtime::closeChannel(run.channels, kChannel);
   markStep(run, Step::cleanupDeleteList);
-  run.channels.killFiles(formats::processedListPath(cleanup.MessageDirectory));
+  runtime::killFiles(run.channels, formats::processedListPath(cleanup.MessageDirectory));
   runtime::endRun(run);
 }
 

@@ -5,6 +5,7 @@
 #include "formats/header_record.h"
 #include "runtime/base/failure.h"
 #include "runtime/channels/file_start.h"
+#include "runtime/channels/kill_files.h"
 
 namespace kordu::cleanup {
 namespace {
@@ -27,13 +28,13 @@ bool hasWildcards(const runtime::Text& listLine) {
 // not find is gone, as the deletion by name would find too. Anything else (unreadable, a name
 // the rules refuse) goes on to the deletion by name, which reports its own
 // failure; a processed request is deleted through the opening that read it.
-bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
+bool deleteListedMessage(runtime::ChannelTable& channels, runtime::FileStart& start,
                          CleanupRun& cleanup) {
   const runtime::Text& listLine = cleanup.ListLine;
   if (leavesMessageDirectory(listLine)) runtime::raiseFailure(runtime::FailureCode::badFileName);
   auto byName = [&] {
-    return channels.killFilesIfPresent(
-        runtime::joinTexts({cleanup.MessageDirectory, "\\", listLine}));
+    return runtime::killFilesIfPresent(
+        channels, runtime::joinTexts({cleanup.MessageDirectory, "\\", listLine}));
   };
   if (hasWildcards(listLine)) return byName();
   start.read(cleanup.MessageFolder, listLine, formats::kHeaderRecordLength);

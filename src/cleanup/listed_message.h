@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cleanup/cleanup_run.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
 #include "runtime/channels/file_start.h"
 
 namespace kordu::cleanup {
@@ -14,7 +14,7 @@ namespace kordu::cleanup {
 // a file elsewhere. A message that is gone, and a file under a plain name that
 // is no longer a processed request (the message base was renumbered), are left
 // alone: false, and no failure.
-bool deleteListedMessage(runtime::Channels& channels, runtime::FileStart& start,
+bool deleteListedMessage(runtime::ChannelTable& channels, runtime::FileStart& start,
                          CleanupRun& cleanup);
 
 }  // namespace kordu::cleanup

@@ -1,13 +1,15 @@
 #include "common/configuration.h"
 
 #include "common/channel_numbers.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/line_input.h"
 
 namespace kordu::common {
 
 runtime::Text readMessageDirectory(runtime::Run& run) {
-  run.channels.openInput(kConfigurationFile, kConfigurationChannel);
-  runtime::Text messageDirectory = run.channels.readLine(kConfigurationChannel);
-  run.channels.closeChannel(kConfigurationChannel);
+  runtime::openInput(run.channels, kConfigurationFile, kConfigurationChannel);
+  runtime::Text messageDirectory = runtime::readLine(run.channels, kConfigurationChannel);
+  runtime::closeChannel(run.channels, kConfigurationChannel);
   return messageDirectory;
 }
 

@@ -16,8 +16,8 @@ static_assert(kHeaderLayout.length() == kHeaderRecordLength);
 
 }  // namespace
 
-HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel) {
-  channels.checkLayout(channel, kHeaderLayout);
+HeaderRecord defineHeaderFields(runtime::ChannelTable& channels, int channel) {
+  runtime::checkLayout(channels, channel, kHeaderLayout);
   return {kHeaderLayout.field(channel, 0), kHeaderLayout.field(channel, 1),
           kHeaderLayout.field(channel, 9)};
 }

@@ -10,7 +10,8 @@
 #include <array>
 #include <string_view>
 
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
+#include "runtime/channels/record_access.h"
 
 namespace kordu::formats {
 
@@ -27,7 +28,7 @@ struct HeaderRecord {
 
 // Lays the ten fields over the record buffer of `channel`, which is open for
 // record access with a record length of 187.
-HeaderRecord defineHeaderFields(runtime::Channels& channels, int channel);
+HeaderRecord defineHeaderFields(runtime::ChannelTable& channels, int channel);
 
 // The first seven characters of the upper-cased addressee: "AREAFIX" for a
 // request, also when the name goes on after them.

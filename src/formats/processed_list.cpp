@@ -1,16 +1,19 @@
 #include "formats/processed_list.h"
 
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/line_append.h"
+
 namespace kordu::formats {
 
 runtime::Text processedListPath(const runtime::Text& messageDirectory) {
   return runtime::joinText(messageDirectory, "\\marked.dat");
 }
 
-void addProcessedName(runtime::Channels& channels, int channel, const runtime::Text& listPath,
+void addProcessedName(runtime::ChannelTable& channels, int channel, const runtime::Text& listPath,
                       const runtime::Text& messageFileName) {
-  channels.openAppend(listPath, channel);
-  channels.printLine(channel, messageFileName);
-  channels.closeChannel(channel);
+  runtime::openAppend(channels, listPath, channel);
+  runtime::printLine(channels, channel, messageFileName);
+  runtime::closeChannel(channels, channel);
 }
 
 }  // namespace kordu::formats

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "runtime/base/text.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
 
 namespace kordu::formats {
 
@@ -14,7 +14,7 @@ runtime::Text processedListPath(const runtime::Text& messageDirectory);
 // Adds one name through `channel` to the list at `listPath` (what
 // processedListPath() gives): opened, written and closed again at once, so
 // that the list on disk holds every name added so far.
-void addProcessedName(runtime::Channels& channels, int channel, const runtime::Text& listPath,
+void addProcessedName(runtime::ChannelTable& channels, int channel, const runtime::Text& listPath,
                       const runtime::Text& messageFileName);
 
 }  // namespace kordu::formats

@@ -6,6 +6,9 @@
 #include "common/failing_step.h"
 #include "formats/header_record.h"
 #include "formats/processed_list.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/kill_files.h"
+#include "runtime/channels/record_access.h"
 #include "runtime/signals/guarded_signals.h"
 
 namespace kordu::scan {
@@ -42,7 +45,7 @@ void deleteProcessedRequest(runtime::Run& run, const ScanRun& scan, const Text& 
   markStep(run, Step::entryDeleteProcessed);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine("This message has already been processed !!");
-  run.channels.killChannelFile(kMessageChannel);
+  runtime::killChannelFile(run.channels, kMessageChannel);
   run.screen.setColour(colour::lightRed, colour::black);
   run.screen.printLine({"Killing ", scan.MessageDirectory, "\\", messageFileName});
   run.screen.setColour(colour::yellow, colour::black);
@@ -61,16 +64,17 @@ void markNewRequest(runtime::Run& run, ScanRun& scan, const formats::HeaderRecor
   markStep(run, Step::entryMarkRequest);
   blankRow(run.screen, kOutcomeRow);
   run.screen.printLine({"Resetting the recieved bit in ", messageFileName, " for areafix!!!!"});
-  run.channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
+  runtime::setField(run.channels, header.AttributeLow,
+                    runtime::byteText(formats::kProcessedMarker));
   {
     runtime::GuardedSignalsHeld untilListed;
-    run.channels.putRecord(kMessageChannel, 1);
+    runtime::putRecord(run.channels, kMessageChannel, 1);
     scan.MarkedThisRun.insert(messageFileName);
     scan.UpdatedCount += 1;
     formats::addProcessedName(run.channels, common::kListAppendChannel, scan.ProcessedListPath,
                               messageFileName);
   }
-  run.channels.closeChannel(kMessageChannel);
+  runtime::closeChannel(run.channels, kMessageChannel);
 }
 
 }  // namespace
@@ -79,19 +83,19 @@ void checkRequest(runtime::Run& run, ScanRun& scan, const Text& messageFileName)
   // Listed again: this run marked it, and it stays as marked.
   if (scan.MarkedThisRun.contains(messageFileName)) return;
   markStep(run, Step::entryCheckRequest);
-  run.channels.openRandomInFolder(scan.MessageFolder, messageFileName, kMessageChannel,
-                                  formats::kHeaderRecordLength);
+  runtime::openRandomInFolder(run.channels, scan.MessageFolder, messageFileName, kMessageChannel,
+                              formats::kHeaderRecordLength);
   formats::HeaderRecord header = formats::defineHeaderFields(run.channels, kMessageChannel);
-  run.channels.getRecord(kMessageChannel, 1);
+  runtime::getRecord(run.channels, kMessageChannel, 1);
 
-  std::string_view toName = run.channels.fieldBytesOf(header.ToName);
+  std::string_view toName = runtime::fieldBytesOf(run.channels, header.ToName);
   if (!formats::isAreafixRequest(toName)) {
-    run.channels.closeChannel(kMessageChannel);
+    runtime::closeChannel(run.channels, kMessageChannel);
     return;
   }
-  showRequest(run.screen, run.channels.fieldBytesOf(header.FromName),
+  showRequest(run.screen, runtime::fieldBytesOf(run.channels, header.FromName),
               formats::addresseePrefix(toName));
-  if (formats::carriesProcessedMarker(run.channels.fieldBytesOf(header.AttributeLow))) {
+  if (formats::carriesProcessedMarker(runtime::fieldBytesOf(run.channels, header.AttributeLow))) {
     deleteProcessedRequest(run, scan, messageFileName);
   } else {
     markNewRequest(run, scan, header, messageFileName);

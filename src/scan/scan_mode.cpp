@@ -5,6 +5,9 @@
 #include "common/failing_step.h"
 #include "common/title_line.h"
 #include "formats/processed_list.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/kill_files.h"
+#include "runtime/channels/line_input.h"
 #include "runtime/run/folder_lock.h"
 #include "runtime/run/run_command.h"
 #include "scan/listing_command.h"
@@ -38,7 +41,7 @@ void runListingCommand(runtime::Run& run, const ScanRun& scan) {
   // in its place to be scanned, whatever stands under its name; a folder
   // refused above changes nothing.
   markStep(run, Step::scanDeleteOldListing);
-  run.channels.removeEverythingNamed(scan.ListingPath);
+  runtime::removeEverythingNamed(run.channels, scan.ListingPath);
   markStep(run, Step::scanRunListingCommand);
   runtime::runCommand(run, command);
 }
@@ -50,10 +53,10 @@ void runListingCommand(runtime::Run& run, const ScanRun& scan) {
 // entry becomes a message file name.
 bool readListingLine(runtime::Run& run, ScanRun& scan, runtime::Text& line) {
   markStep(run, Step::scanTestListingEnd);
-  if (run.channels.atEnd(kListingChannel)) return false;
+  if (runtime::atEnd(run.channels, kListingChannel)) return false;
   if (scan.EntryIndex > kEntryCount) scan.EntryIndex = 1;
   markStep(run, Step::scanReadListingLine);
-  run.channels.readLine(kListingChannel, line);
+  runtime::readLine(run.channels, kListingChannel, line);
   scan.currentEntry().swap(line);
   return true;
 }
@@ -90,7 +93,7 @@ void runScan(runtime::Run& run, ScanRun& scan) {
   common::showTitle(run.screen);
   showScanningLine(run, scan);
   markStep(run, Step::scanOpenListing);
-  run.channels.openInput(scan.ListingPath, kListingChannel);
+  runtime::openInput(run.channels, scan.ListingPath, kListingChannel);
 
   scan.EntryIndex = 1;
   runtime::Text line;
@@ -105,11 +108,11 @@ void runScan(runtime::Run& run, ScanRun& scan) {
 
   run.trap.runTrapped([&] {
     markStep(run, Step::scanCloseListing);
-    run.channels.closeChannel(kListingChannel);
+    runtime::closeChannel(run.channels, kListingChannel);
   });
   run.trap.runTrapped([&] {
     markStep(run, Step::scanDeleteListing);
-    run.channels.killFiles(scan.ListingPath);
+    runtime::killFiles(run.channels, scan.ListingPath);
   });
   run.trap.runTrapped([&] { showSummary(run, scan); });
   run.trap.runTrapped([&] {

@@ -2,6 +2,7 @@
 
 #include "common/channel_numbers.h"
 #include "common/failing_step.h"
+#include "runtime/channels/close_channel.h"
 
 namespace kordu::scan {
 
@@ -12,7 +13,7 @@ void scanRecovery(runtime::Run& run) {
   markStep(run, Step::recoveryShowError);
   run.screen.printLine(" Error opening msg");
   markStep(run, Step::recoveryCloseMessage);
-  run.channels.closeChannel(common::kMessageChannel);
+  runtime::closeChannel(run.channels, common::kMessageChannel);
   markStep(run, Step::recoveryLeave);
   run.trap.leaveHandler();
 }

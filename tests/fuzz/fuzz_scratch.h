@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/posix_host_files.h"
 
@@ -29,7 +29,7 @@ struct ScratchRun {
   ScratchRun() : names(host.currentDirectory()), channels(host, names) {}
   runtime::PosixHostFiles host;
   runtime::DosNames names;
-  runtime::Channels channels;
+  runtime::ChannelTable channels;
 };
 ScratchRun& scratchRun();
 

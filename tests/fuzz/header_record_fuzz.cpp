@@ -10,7 +10,8 @@
 
 #include "formats/header_record.h"
 #include "fuzz_scratch.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/record_access.h"
 
 namespace {
 
@@ -45,18 +46,19 @@ std::string scratchFileBytes(const char* name) {
 // marker and write the record back.
 void markThroughChannel(std::string_view bytes) {
   std::string record = zeroFilledRecord(bytes);
-  runtime::Channels& channels = fuzz::scratchRun().channels;
-  channels.openRandom(fuzz::scratchDosName("1.msg"), kChannel, formats::kHeaderRecordLength);
+  runtime::ChannelTable& channels = fuzz::scratchRun().channels;
+  runtime::openRandom(channels, fuzz::scratchDosName("1.msg"), kChannel,
+                      formats::kHeaderRecordLength);
   formats::HeaderRecord header = formats::defineHeaderFields(channels, kChannel);
-  channels.getRecord(kChannel, 1);
-  runtime::Text toName = channels.fieldValue(header.ToName);
+  runtime::getRecord(channels, kChannel, 1);
+  runtime::Text toName(runtime::fieldBytesOf(channels, header.ToName));
   require(toName == record.substr(kToNameOffset, kToNameWidth));
   require(formats::isAreafixRequest(toName) == expectedRequest(record));
-  require(formats::carriesProcessedMarker(channels.fieldValue(header.AttributeLow)) ==
+  require(formats::carriesProcessedMarker(runtime::fieldBytesOf(channels, header.AttributeLow)) ==
           (record[kAttributeLowOffset] == formats::kProcessedMarker));
-  channels.setField(header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
-  channels.putRecord(kChannel, 1);
-  channels.closeChannel(kChannel);
+  runtime::setField(channels, header.AttributeLow, runtime::byteText(formats::kProcessedMarker));
+  runtime::putRecord(channels, kChannel, 1);
+  runtime::closeChannel(channels, kChannel);
 
   std::string expected = record + std::string(bytes.substr(std::min(bytes.size(), record.size())));
   expected[kAttributeLowOffset] = static_cast<char>(formats::kProcessedMarker);

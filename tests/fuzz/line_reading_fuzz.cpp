@@ -9,7 +9,8 @@
 
 #include "fuzz_scratch.h"
 #include "runtime/base/failure.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/close_channel.h"
+#include "runtime/channels/line_input.h"
 
 namespace {
 
@@ -54,16 +55,16 @@ Reading expectedReading(std::string_view bytes) {
 Reading readAll(const std::string& fileName) {
   constexpr int kChannel = 3;
   Reading reading;
-  kordu::runtime::Channels& channels = kordu::fuzz::scratchRun().channels;
-  channels.openInput(fileName, kChannel);
+  kordu::runtime::ChannelTable& channels = kordu::fuzz::scratchRun().channels;
+  kordu::runtime::openInput(channels, fileName, kChannel);
   try {
-    while (!channels.atEnd(kChannel))
-      reading.lines.push_back(channels.readLine(kChannel));
+    while (!kordu::runtime::atEnd(channels, kChannel))
+      reading.lines.push_back(kordu::runtime::readLine(channels, kChannel));
   } catch (const kordu::runtime::Failure& failure) {
     if (failure.code() != kordu::runtime::FailureCode::illegalFunctionCall) std::abort();
     reading.tooLong = true;
   }
-  channels.closeChannel(kChannel);
+  kordu::runtime::closeChannel(channels, kChannel);
   return reading;
 }
 

@@ -1,5 +1,5 @@
-// One entry of the channel table: what an open channel holds. The files that
-// implement the channel operations share it (channels.h is their interface).
+// One entry of the channel table (channel_table.h): what an open channel
+// holds. The operations of every kind of channel share it.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,8 @@ namespace kordu::runtime {
 enum class ChannelKind { lineInput, lineAppend, recordAccess };
 
 inline constexpr std::size_t kLineBufferSize = 512;
-// Line input reads ahead further: a listing of 100,000 messages is 4 MB, and
-// a read per 512 bytes of it costs more than the lines' own work.
+// Line input reads ahead further, 32 KiB at a time: a listing of 100,000
+// messages is 4 MB.
 inline constexpr std::size_t kLineInputBufferSize = 32 * 1024;
 inline constexpr int kMaxRecordLength = 32767;
 
@@ -40,9 +40,9 @@ struct Channel {
   std::vector<char> record;
   bool readShort = false;  // the last getRecord found less than a record
 
-  // Back to a closed channel. The buffers and the path keep their memory, so
-  // that opening the channel again (a scan opens its message channel once
-  // per message) allocates nothing.
+  // Back to a closed channel. The buffers and the path are kept for the
+  // channel's next opening to use again: a scan opens its message channel
+  // once per message.
   void reset() {
     open = false;
     kind = ChannelKind::lineInput;

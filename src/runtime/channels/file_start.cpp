@@ -47,7 +47,7 @@ void FileStart::read(const DosFolder& folder, std::string_view name, std::size_t
 
 // The opening resolved the name case-insensitively, so the canonical text of
 // the file found is that of the name read.
-bool FileStart::deleteFile(const Channels& channels) {
+bool FileStart::deleteFile(const ChannelTable& channels) {
   if (channels.isOpenOnAnyChannel(path_.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
   DosError removed = host_.removeOpened(path_, handle_);
   close();

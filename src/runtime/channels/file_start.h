@@ -5,14 +5,14 @@
 // goes through the same opening: what the opening learned answers the
 // deletion's checks, and the file is not found again by its name. One reader
 // serves a whole list: its name and byte buffers are used again for every
-// file, so that reading one costs no heap allocation.
+// file.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "runtime/base/text.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/host_files.h"
 
@@ -45,7 +45,7 @@ class FileStart {
   // open, 75 when it is read-only, 70 while another program locks it.
   // False when it went away meanwhile: there was nothing left to delete.
   // Closes it.
-  bool deleteFile(const Channels& channels);
+  bool deleteFile(const ChannelTable& channels);
 
   // Lets go of the file read, if it is still held.
   void close();

@@ -1,5 +1,7 @@
 // Deleting every file that matches a name, in the order DOS lists them.
-#include "runtime/channels/channels.h"
+#include "runtime/channels/kill_files.h"
+
+#include "runtime/channels/close_channel.h"
 #include "runtime/channels/dos_error_to_failure.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/directory_entry_list.h"
@@ -22,16 +24,15 @@ bool nothingThere(DosError error) {
   return error == DosError::fileNotFound || error == DosError::pathNotFound;
 }
 
-}  // namespace
-
 // A failure on one match leaves the matches before it deleted. A match that
 // went away since the search needs no deleting: the number deleted tells.
-std::size_t Channels::deleteMatches(const DosPath& pattern, const DirectoryEntryList& matches) {
+std::size_t deleteMatches(ChannelTable& channels, const DosPath& pattern,
+                          const DirectoryEntryList& matches) {
   std::size_t deleted = 0;
   for (const DirectoryEntry& entry : matches) {
-    if (isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
+    if (channels.isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
       raiseFailure(FailureCode::fileAlreadyOpen);
-    DosError removed = host_.remove(pattern, entry);
+    DosError removed = channels.host().remove(pattern, entry);
     if (removed == DosError::fileNotFound) continue;
     if (removed != DosError::none) raiseFailure(deletionFailure(removed));
     ++deleted;
@@ -42,48 +43,50 @@ std::size_t Channels::deleteMatches(const DosPath& pattern, const DirectoryEntry
   return deleted;
 }
 
-void Channels::killFiles(const Text& fileName) {
-  DosPath pattern = names_.canonicalPath(fileName);
-  DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
+}  // namespace
+
+void killFiles(ChannelTable& channels, const Text& fileName) {
+  DosPath pattern = channels.names().canonicalPath(fileName);
+  DirectoryMatches matches = channels.host().findMatches(pattern, MatchKind::filesOnly);
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
-  deleteMatches(pattern, matches.entries);
+  deleteMatches(channels, pattern, matches.entries);
 }
 
 // The opening found the file by the same lookup that a deletion by name
 // uses, so the file deleted is the one the name stands for, and it is not
 // looked up again.
-void Channels::killChannelFile(int number) {
-  Channel& channel = requireOpenChannel(number);
+void killChannelFile(ChannelTable& channels, int number) {
+  Channel& channel = channels.requireOpenChannel(number);
   if (channel.kind != ChannelKind::recordAccess) raiseFailure(FailureCode::badFileMode);
   FailureCode refusal = FailureCode::fileAlreadyOpen;
-  if (!isOpenOnAnotherChannel(channel.path.canonical, number)) {
-    DosError removed = host_.removeOpened(channel.path, channel.handle);
+  if (!channels.isOpenOnAnotherChannel(channel.path.canonical, number)) {
+    DosError removed = channels.host().removeOpened(channel.path, channel.handle);
     refusal = removed == DosError::none ? FailureCode::none : deletionFailure(removed);
   }
   if (refusal == FailureCode::none) {
-    closeChannel(number);
+    closeChannel(channels, number);
     return;
   }
-  releaseChannel(channel);
+  channels.release(channel);
   raiseFailure(refusal);
 }
 
-bool Channels::killFilesIfPresent(const Text& fileName) {
-  DosPath pattern = names_.canonicalPath(fileName);
-  DirectoryMatches matches = host_.findMatches(pattern, MatchKind::filesOnly);
+bool killFilesIfPresent(ChannelTable& channels, const Text& fileName) {
+  DosPath pattern = channels.names().canonicalPath(fileName);
+  DirectoryMatches matches = channels.host().findMatches(pattern, MatchKind::filesOnly);
   if (nothingThere(matches.error)) return false;
   if (matches.error != DosError::none) raiseFailure(searchFailure(matches.error));
-  return deleteMatches(pattern, matches.entries) > 0;
+  return deleteMatches(channels, pattern, matches.entries) > 0;
 }
 
 // A folder may hold the name in several spellings ("msg.txt", "MSG.TXT"),
 // and the lookup finds one of them at a time; each deletion takes one away,
 // so the loop ends when the lookup finds none.
-void Channels::removeEverythingNamed(const Text& fileName) {
-  DosPath path = names_.canonicalPath(fileName);
-  if (isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
-  for (DosError removed = host_.removeNamed(path); !nothingThere(removed);
-       removed = host_.removeNamed(path)) {
+void removeEverythingNamed(ChannelTable& channels, const Text& fileName) {
+  DosPath path = channels.names().canonicalPath(fileName);
+  if (channels.isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
+  for (DosError removed = channels.host().removeNamed(path); !nothingThere(removed);
+       removed = channels.host().removeNamed(path)) {
     if (removed != DosError::none) raiseFailure(deletionFailure(removed));
   }
 }

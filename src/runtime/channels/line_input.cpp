@@ -3,10 +3,12 @@
 // one run, and a line that the buffer holds whole with its line end, as
 // nearly every line of a listing is, is found by one search and taken at
 // once.
+#include "runtime/channels/line_input.h"
+
 #include <algorithm>
 
 #include "runtime/base/byte_search.h"
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_opening.h"
 #include "runtime/channels/dos_error_to_failure.h"
 
 namespace kordu::runtime {
@@ -56,15 +58,13 @@ bool takeWholeLine(Channel& channel, Text& line) {
   return true;
 }
 
-}  // namespace
-
 // The next byte, left in place; kEndOfData at the physical end or on a 1Ah,
 // after which the channel delivers no more data and reads nothing.
-int Channels::peekByte(Channel& channel) {
+int peekByte(HostFiles& host, Channel& channel) {
   if (!channel.dataAvailable) return kEndOfData;
   if (channel.position == channel.count) {
     HostTransfer read =
-        host_.read(channel.handle, std::span(channel.buffer.get(), channel.bufferSize));
+        host.read(channel.handle, std::span(channel.buffer.get(), channel.bufferSize));
     if (read.error != DosError::none) raiseFailure(transferFailure(read.error));
     channel.count = read.count;
     channel.position = 0;
@@ -77,37 +77,49 @@ int Channels::peekByte(Channel& channel) {
   return static_cast<unsigned char>(channel.buffer[channel.position]);
 }
 
-Channel& Channels::lineInputChannel(int number) {
-  Channel& channel = requireOpenChannel(number);
+Channel& lineInputChannel(ChannelTable& channels, int number) {
+  Channel& channel = channels.requireOpenChannel(number);
   if (channel.kind == ChannelKind::lineAppend) raiseFailure(FailureCode::inputPastEndOfFile);
   if (channel.kind != ChannelKind::lineInput) raiseFailure(FailureCode::badFileMode);
   return channel;
+}
+
+}  // namespace
+
+void openInput(ChannelTable& channels, const Text& fileName, int channel) {
+  DosPath& path = channels.checkedName(fileName);
+  Channel& slot = channels.requireClosedChannel(channel);
+  HostOpen opened = channels.host().open(path, Access::read);
+  if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
+  PendingHandle handle(channels.host(), opened.handle);
+  fillChannel(channels, slot, ChannelKind::lineInput, path, handle, 0);
 }
 
 // A CR ends the line, and a LF right after it belongs to that end. A LF
 // anywhere else is part of the line, and so is a CR that directly follows
 // such a LF. A line longer than a text can hold cannot be read: 5, with the
 // line's first 32767 bytes taken from the channel.
-Text Channels::readLine(int number) {
+Text readLine(ChannelTable& channels, int number) {
   Text line;
-  readLine(number, line);
+  readLine(channels, number, line);
   return line;
 }
 
-void Channels::readLine(int number, Text& line) {
-  Channel& channel = lineInputChannel(number);
+void readLine(ChannelTable& channels, int number, Text& line) {
+  Channel& channel = lineInputChannel(channels, number);
   if (takeWholeLine(channel, line)) return;
-  if (peekByte(channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
+  HostFiles& host = channels.host();
+  if (peekByte(host, channel) == kEndOfData) raiseFailure(FailureCode::inputPastEndOfFile);
   line.clear();
   bool afterLineFeed = false;
-  for (int byte = peekByte(channel); byte != kEndOfData; byte = peekByte(channel)) {
+  for (int byte = peekByte(host, channel); byte != kEndOfData; byte = peekByte(host, channel)) {
     if (takePlainRun(channel, line, kMaxTextLength - line.size()) > 0) {
       afterLineFeed = false;
       continue;
     }
     takeByte(channel);
     if (byte == '\r' && !afterLineFeed) {
-      if (peekByte(channel) == '\n') takeByte(channel);
+      if (peekByte(host, channel) == '\n') takeByte(channel);
       break;
     }
     afterLineFeed = byte == '\n';
@@ -117,16 +129,16 @@ void Channels::readLine(int number, Text& line) {
   }
 }
 
-bool Channels::atEnd(int number) {
-  Channel& channel = requireOpenChannel(number);
+bool atEnd(ChannelTable& channels, int number) {
+  Channel& channel = channels.requireOpenChannel(number);
   switch (channel.kind) {
     case ChannelKind::lineInput:
-      // A plain byte in the buffer is data, without peekByte()'s call: a
-      // scan asks before each listing line.
+      // A plain byte in the buffer is data; only an empty buffer or a 1Ah
+      // needs peekByte().
       if (channel.dataAvailable && channel.position < channel.count &&
           static_cast<unsigned char>(channel.buffer[channel.position]) != kEndOfText)
         return false;
-      return peekByte(channel) == kEndOfData;
+      return peekByte(channels.host(), channel) == kEndOfData;
     case ChannelKind::recordAccess:
       return channel.readShort;
     case ChannelKind::lineAppend:

@@ -6,6 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include "runtime/channels/close_channel.h"
+
 namespace kordu::runtime {
 namespace {
 
@@ -32,7 +34,7 @@ bool closeEveryChannelReporting(Run& run) {
     if (!run.channels.channelIsOpen(channel)) continue;
     run.trap.setHandlerRunning(true);
     try {
-      run.channels.closeChannel(channel);
+      closeChannel(run.channels, channel);
     } catch (const Failure& failure) {
       report(run, run.trap.placed(failure));
       failed = true;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "runtime/channels/channels.h"
+#include "runtime/channels/channel_table.h"
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/host_files.h"
 #include "runtime/run/command_interpreter.h"
@@ -28,7 +28,7 @@ struct Run {
   Console& screen;
   CommandInterpreter& interpreter;
   DosNames names;
-  Channels channels;
+  ChannelTable channels;
   FailureTrap trap;
   // Taken by the mode once it knows the message folder; let go when the run
   // ends, before the unhandled-failure report waits for a key.
