@@ -8,11 +8,15 @@
 namespace kordu::runtime {
 namespace {
 
-int probeFolder(int atFolder, const char* name) {
-  struct stat facts;
-  if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
-  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
-}
+// A folder on the way: an entry that is no folder is ENOTDIR.
+class FolderProbe final : public HostProbe {
+ public:
+  int tryName(int atFolder, const char* name) override {
+    struct stat facts;
+    if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
+    return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+  }
+};
 
 // A descriptor of the folder at `hostPath`, or -1 when none can be had
 // (the folder is then used by its path, as a probe judges it).
@@ -80,7 +84,7 @@ HostLookup HostPathResolver::resolveFolderAfresh(const DosPath& path) {
     exact = joinHostPath(exact, path.components[i]);
   int handle = openFolder(exact);
   if (handle < 0) {
-    int probed = probeFolder(AT_FDCWD, exact.c_str());
+    int probed = FolderProbe().tryName(AT_FDCWD, exact.c_str());
     if (probed == ENOENT) {
       HostLookup walked = walkFolders(path, count);
       if (walked.error != DosError::none) return walked;
@@ -98,11 +102,12 @@ HostLookup HostPathResolver::lookedUp(KnownFolder& known) {
 
 HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count) {
   HostLookup folder{DosError::none, "/"};
+  FolderProbe probe;
   for (std::size_t i = 0; i < count; ++i) {
     Text key = prefixKey(path, i + 1);
     auto known = folders_.find(key);
     if (known == folders_.end()) {
-      HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+      HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probe);
       if (step.error != DosError::none) return {step.error, {}, AT_FDCWD, step.hostErrno};
       known =
           folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, step.name)})
@@ -114,7 +119,7 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
 }
 
 HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
-                                  NamePart part, const HostProbe& probe) {
+                                  NamePart part, HostProbe& probe) {
   HostName found;
   HostStatus status = lookUpInto(folder, component, part, probe, found.name);
   if (status.error != DosError::none) return {status.error, {}, status.hostErrno};
@@ -122,7 +127,7 @@ HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view com
 }
 
 HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_view component,
-                                        NamePart part, const HostProbe& probe, Text& name) {
+                                        NamePart part, HostProbe& probe, Text& name) {
   auto failed = [part](int errnoValue) -> HostStatus {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
@@ -131,8 +136,8 @@ HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_vi
   auto tried = [&](std::string_view spelling) {
     name.clear();
     name.append(spelling);
-    if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
-    return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
+    if (folder.folderHandle != AT_FDCWD) return probe.tryName(folder.folderHandle, name.c_str());
+    return probe.tryName(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
   };
   int probed = tried(component);
   if (probed == 0) return {};

@@ -25,9 +25,7 @@
 #include <fcntl.h>
 
 #include <map>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/errno_to_dos_error.h"
@@ -53,40 +51,15 @@ struct HostName {
   int hostErrno = 0;  // what the probe returned last, behind `error`
 };
 
-// Tries one host name: `name` inside the folder `atFolder` is a descriptor
-// of, or a whole host path when `atFolder` is AT_FDCWD, as the *at() system
-// calls take them. Returns 0 when it stands for the entry sought (keeping
-// whatever it opened), else the errno. Only ENOENT makes the lookup try the
-// next spelling.
-//
-// It refers to the caller's callable, which must outlive the lookup (a lambda
-// handed to the lookup's call does): every message a scan opens is probed,
-// and a call through two pointers costs less than std::function's making
-// and calling.
+// Tries one host name for a lookup: `name` inside the folder that `atFolder`
+// is a descriptor of, or a whole host path when `atFolder` is AT_FDCWD, as
+// the *at() system calls take them. tryName() returns 0 when the name stands
+// for the entry sought (the probe keeps whatever it opened or learned of
+// it), else the errno; only ENOENT makes the lookup try the next spelling.
 class HostProbe {
  public:
-  template <typename Probe>
-  requires(!std::is_function_v<std::remove_reference_t<Probe>> &&
-           !std::is_same_v<std::remove_cvref_t<Probe>, HostProbe> &&
-           std::is_invocable_r_v<int, Probe&, int, const char*>)
-      HostProbe(Probe&& probe)  // NOLINT(google-explicit-constructor): a lambda stands in its place
-      : probe_(static_cast<const void*>(std::addressof(probe))),
-        call_([](const void* probe, int atFolder, const char* name) -> int {
-          auto& callable = *static_cast<std::remove_reference_t<Probe>*>(const_cast<void*>(probe));
-          return callable(atFolder, name);
-        }) {}
-  HostProbe(int (*probe)(int atFolder, const char* name))
-      : probe_(reinterpret_cast<const void*>(probe)),
-        call_([](const void* probe, int atFolder, const char* name) -> int {
-          return reinterpret_cast<int (*)(int, const char*)>(const_cast<void*>(probe))(atFolder,
-                                                                                       name);
-        }) {}
-
-  int operator()(int atFolder, const char* name) const { return call_(probe_, atFolder, name); }
-
- private:
-  const void* probe_;
-  int (*call_)(const void* probe, int atFolder, const char* name);
+  virtual ~HostProbe() = default;
+  virtual int tryName(int atFolder, const char* name) = 0;
 };
 
 class HostPathResolver {
@@ -107,12 +80,12 @@ class HostPathResolver {
   // each spelling in turn; the host name of the entry found, which the
   // caller joins to the folder's path only when it needs the whole path.
   HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
-                  const HostProbe& probe);
+                  HostProbe& probe);
   // As lookUp(), the host name into `name`, whose buffer is reused: the
   // name of every message a scan opens goes straight where the caller keeps
   // it. `name` holds the last spelling tried when the lookup fails.
   HostStatus lookUpInto(const HostLookup& folder, std::string_view component, NamePart part,
-                        const HostProbe& probe, Text& name);
+                        HostProbe& probe, Text& name);
 
   // The program created or deleted `hostName` in the folder of `path`.
   void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);

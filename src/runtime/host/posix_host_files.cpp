@@ -87,6 +87,41 @@ const char* nameIn(const HostLookup& folder, const std::string& hostName, std::s
   return byPath.c_str();
 }
 
+// Looks at each spelling with fstatat(): the entry found is judged as what
+// a link names, or, with AT_SYMLINK_NOFOLLOW, as itself.
+class StatProbe final : public HostProbe {
+ public:
+  StatProbe(struct stat& facts, int flags) : facts_(facts), flags_(flags) {}
+  int tryName(int atFolder, const char* name) override {
+    return ::fstatat(atFolder, name, &facts_, flags_) == 0 ? 0 : errno;
+  }
+
+ private:
+  struct stat& facts_;
+  int flags_;
+};
+
+// Opens each spelling with `flags`, keeping the handle of the one that
+// opens. The lookup judges a refused opening by openErrno(); systemErrno()
+// is the system's own errno (ELOOP for a link) of the last spelling refused.
+class OpeningProbe final : public HostProbe {
+ public:
+  explicit OpeningProbe(int flags) : flags_(flags) {}
+  int tryName(int atFolder, const char* name) override {
+    handle_ = openRetrying(atFolder, name, flags_);
+    if (handle_ >= 0) return 0;
+    systemErrno_ = errno;
+    return openErrno(flags_, systemErrno_);
+  }
+  int handle() const { return handle_; }
+  int systemErrno() const { return systemErrno_; }
+
+ private:
+  int flags_;
+  int handle_ = -1;
+  int systemErrno_ = 0;
+};
+
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
   entries.add(hostName, isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size),
@@ -95,7 +130,7 @@ void addEntry(DirectoryEntryList& entries, std::string_view hostName, const stru
 
 }  // namespace
 
-PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const HostProbe& probe) {
+PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, HostProbe& probe) {
   Found found;
   HostLookup folder = resolver_.resolveFolder(path);
   found.error = folder.error;
@@ -104,7 +139,7 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
     found.folder = "/";  // the root itself
-    found.hostErrno = probe(AT_FDCWD, "/");
+    found.hostErrno = probe.tryName(AT_FDCWD, "/");
     found.error = dosErrorOf(found.hostErrno);
     return found;
   }
@@ -119,29 +154,17 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
 
 // An entry judged as itself: a link is the link, dangling or not.
 PosixHostFiles::Found PosixHostFiles::lookUpItself(const DosPath& path, struct stat& facts) {
-  return lookUpLast(path, [&facts](int atFolder, const char* name) {
-    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-  });
+  StatProbe itself(facts, AT_SYMLINK_NOFOLLOW);
+  return lookUpLast(path, itself);
 }
 
-// The lookup judges a refused opening by openErrno(); the errno reported is
-// the system's own (ELOOP for a link), that of the last spelling tried.
-// Every message a scan opens comes this way, without a heap allocation.
+// The errno reported for a refused opening is the system's own.
 PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, int& handle) {
-  struct Attempt {
-    int flags;
-    int handle = -1;
-    int systemErrno = 0;
-  } attempt{flags};
-  Found found = lookUpLast(path, [&attempt](int atFolder, const char* name) {
-    attempt.handle = openRetrying(atFolder, name, attempt.flags);
-    if (attempt.handle >= 0) return 0;
-    attempt.systemErrno = errno;
-    return openErrno(attempt.flags, attempt.systemErrno);
-  });
-  handle = attempt.handle;
-  if (found.error != DosError::none && attempt.systemErrno != 0)
-    found.hostErrno = attempt.systemErrno;
+  OpeningProbe opening(flags);
+  Found found = lookUpLast(path, opening);
+  handle = opening.handle();
+  if (found.error != DosError::none && opening.systemErrno() != 0)
+    found.hostErrno = opening.systemErrno();
   return found;
 }
 
@@ -412,9 +435,8 @@ DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind k
 // names that fit 8.3.
 DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kind) {
   struct stat facts;
-  Found found = lookUpLast(pattern, [&](int atFolder, const char* name) {
-    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
-  });
+  StatProbe named(facts, 0);
+  Found found = lookUpLast(pattern, named);
   if (found.error != DosError::none) return {found.error, {}};
   const std::string& hostName = found.hostName;
   bool fitsListing = kind == MatchKind::filesOnly || shortNameOf(hostName).has_value();
@@ -591,10 +613,9 @@ void PosixHostFiles::releaseFolderLock(int handle) {
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
-  Found found = lookUpLast(path, [](int atFolder, const char* name) {
-    struct stat facts;
-    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
-  });
+  struct stat facts;
+  StatProbe existing(facts, 0);
+  Found found = lookUpLast(path, existing);
   if (found.error != DosError::none) return {found.error, {}};
   return {DosError::none, joinHostPath(found.folder, found.hostName)};
 }

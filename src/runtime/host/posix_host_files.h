@@ -111,7 +111,7 @@ class PosixHostFiles : public HostFiles {
     std::uint64_t size = 0;
     KnownFileEnd end;
   };
-  Found lookUpLast(const DosPath& path, const HostProbe& probe);
+  Found lookUpLast(const DosPath& path, HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
   Found openLast(const DosPath& path, int flags, int& handle);
   HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
