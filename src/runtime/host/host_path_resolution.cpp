@@ -45,6 +45,17 @@ Text lowerCase(std::string_view text) {
   return result;
 }
 
+// The key of the folder that holds the last component, "C:\\FIDO" for
+// C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
+// what the keys of the folders on the way are built as. The canonical text
+// ends with "\\" and the last component upper-cased, so its length tells
+// where the key ends. Only for a path with a last component: the root has
+// no folder that holds it.
+std::string_view folderKey(const DosPath& path) {
+  std::string_view canonical = path.canonical;
+  return canonical.substr(0, canonical.size() - path.components.back().size() - 1);
+}
+
 DosError folderError(int errnoValue) {
   return errnoValue == ENOTDIR ? DosError::pathNotFound
                                : dosErrorOf(errnoValue, NamePart::folderOnTheWay);
@@ -63,22 +74,24 @@ HostPathResolver::~HostPathResolver() {
   drop(folders_.begin(), folders_.end());
 }
 
-HostLookup HostPathResolver::resolveFolderAfresh(const DosPath& path) {
+// A scan asks for the folder of every message it opens: the folder found
+// last is compared first, before the search of the folders known.
+HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
-  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
-  if (count == 0) return {DosError::none, "/"};
+  if (path.components.size() < 2) return {DosError::none, "/"};
   std::string_view key = folderKey(path);
-  if (recent_ != folders_.end() && recent_->first == key) {
-    const KnownFolder& recent = recent_->second;
-    if (recent.handle >= 0) return {DosError::none, recent.hostPath, recent.handle};
-    return lookedUp(recent_->second);
-  }
-  if (auto known = folders_.find(key); known != folders_.end()) {
+  if (recent_ == folders_.end() || recent_->first != key) {
+    auto known = folders_.find(key);
+    if (known == folders_.end()) return resolveUnknownFolder(path, key);
     recent_ = known;
-    return lookedUp(known->second);
   }
-  // The caller's spelling of every folder exists: that is what the lookup
-  // picks at each step, and one call shows it.
+  return lookedUp(recent_->second);
+}
+
+// The caller's spelling of every folder exists most often: that is what the
+// lookup picks at each step, and one call shows it.
+HostLookup HostPathResolver::resolveUnknownFolder(const DosPath& path, std::string_view key) {
+  const std::size_t count = path.components.size() - 1;
   std::string exact;
   for (std::size_t i = 0; i < count; ++i)
     exact = joinHostPath(exact, path.components[i]);
@@ -88,11 +101,13 @@ HostLookup HostPathResolver::resolveFolderAfresh(const DosPath& path) {
     if (probed == ENOENT) {
       HostLookup walked = walkFolders(path, count);
       if (walked.error != DosError::none) return walked;
-      return lookedUp(folders_.find(key)->second);
+      recent_ = folders_.find(key);
+      return lookedUp(recent_->second);
     }
     if (probed != 0) return {folderError(probed), {}, AT_FDCWD, probed};
   }
-  return lookedUp(folders_.emplace(key, KnownFolder{exact, handle}).first->second);
+  recent_ = folders_.emplace(key, KnownFolder{exact, handle}).first;
+  return lookedUp(recent_->second);
 }
 
 HostLookup HostPathResolver::lookedUp(KnownFolder& known) {

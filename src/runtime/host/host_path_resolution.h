@@ -68,13 +68,7 @@ class HostPathResolver {
   // in the root, "/fido/netmail" for C:\FIDO\NETMAIL\12.MSG. pathNotFound
   // for a folder that does not exist, on a drive that does not exist, or a
   // component on the way that is no folder.
-  // The folder asked for last is answered inline: a scan asks for it for
-  // every message.
-  HostLookup resolveFolder(const DosPath& path) {
-    if (const KnownFolder* recent = recentFolderOf(path))
-      return {DosError::none, recent->hostPath, recent->handle};
-    return resolveFolderAfresh(path);
-  }
+  HostLookup resolveFolder(const DosPath& path);
 
   // Looks `component` up in `folder` (as resolveFolder() found it), probing
   // each spelling in turn; the host name of the entry found, which the
@@ -117,25 +111,7 @@ class HostPathResolver {
     int handle = -1;  // opened when the folder is first asked for itself
   };
   using KnownFolders = std::map<Text, KnownFolder, std::less<>>;
-  // The folder that resolveFolder() found last, when it holds the last
-  // component of `path` and has its descriptor.
-  const KnownFolder* recentFolderOf(const DosPath& path) const {
-    if (recent_ == folders_.end() || recent_->second.handle < 0 || path.drive != kOnlyDrive ||
-        path.components.size() < 2)
-      return nullptr;
-    return recent_->first == folderKey(path) ? &recent_->second : nullptr;
-  }
-  // The key of the folder that holds the last component, "C:\\FIDO" for
-  // C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
-  // what the keys of the folders on the way are built as. The canonical
-  // text ends with "\\" and the last component upper-cased, so its length
-  // tells where the key ends without a search of the text. Only for a path
-  // with a last component: the root has no folder that holds it.
-  static std::string_view folderKey(const DosPath& path) {
-    std::string_view canonical = path.canonical;
-    return canonical.substr(0, canonical.size() - path.components.back().size() - 1);
-  }
-  HostLookup resolveFolderAfresh(const DosPath& path);
+  HostLookup resolveUnknownFolder(const DosPath& path, std::string_view key);
   HostLookup lookedUp(KnownFolder& known);
   void drop(KnownFolders::iterator first, KnownFolders::iterator last);
   HostLookup walkFolders(const DosPath& path, std::size_t count);
