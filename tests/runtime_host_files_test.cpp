@@ -503,6 +503,112 @@ TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
 }
 
+// The list that the run writes in the folder it holds locked is the run's
+// alone while it runs no command: its next opening for writing answers from
+// what the layer kept at its close, even when another program wrote it
+// meanwhile. Every change that the layer hears of has the file looked at
+// again, so that what another program writes after it is seen.
+TEST_F(HostFilesTest, TheRunsListIsLookedAtAgainAfterEveryChangeTheLayerHearsOf) {
+  std::filesystem::create_directory(dir / "netmail");
+  const DosPath list = path("netmail\\marked.dat");
+  const std::string theirs = "another program's list";
+  struct Case {
+    const char* what;
+    std::function<void(PosixHostFiles&, HostFolderLock&)> event;
+    bool keptAnswers;
+  };
+  const Case cases[] = {
+      {"nothing", [](PosixHostFiles&, HostFolderLock&) {}, true},
+      {"an opening that only reads it",
+       [&](PosixHostFiles& layer, HostFolderLock&) {
+         layer.close(layer.open(list, Access::read).handle);
+       },
+       true},
+      {"a command", [](PosixHostFiles& layer, HostFolderLock&) { layer.distrustResolvedNames(); },
+       false},
+      {"forgetting", [](PosixHostFiles& layer, HostFolderLock&) { layer.forgetResolvedNames(); },
+       false},
+      {"a creation of another file",
+       [&](PosixHostFiles& layer, HostFolderLock&) { layer.create(path("netmail\\new.msg")); },
+       false},
+      {"a write through another handle",
+       [&](PosixHostFiles& layer, HostFolderLock&) {
+         int handle = layer.openForUpdate(list).handle;
+         layer.write(handle, std::string_view("x"));
+         layer.close(handle);
+       },
+       false},
+      {"a cut through another handle",
+       [&](PosixHostFiles& layer, HostFolderLock&) {
+         int handle = layer.openForUpdate(list).handle;
+         layer.truncate(handle, 2);
+         layer.close(handle);
+       },
+       false},
+      {"its deletion by name",
+       [&](PosixHostFiles& layer, HostFolderLock&) { layer.removeNamed(list); }, false},
+      {"its deletion through a handle",
+       [&](PosixHostFiles& layer, HostFolderLock&) {
+         int handle = layer.openToDelete(list).handle;
+         layer.removeOpened(list, handle);
+         layer.close(handle);
+       },
+       false},
+      {"the folder's lock let go and taken again",
+       [&](PosixHostFiles& layer, HostFolderLock& lock) {
+         layer.releaseFolderLock(lock.handle);
+         lock = layer.lockFolderOf(list, std::chrono::seconds(0));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "netmail" / "marked.dat");
+    PosixHostFiles layer;
+    HostFolderLock lock = layer.lockFolderOf(list, std::chrono::seconds(0));
+    ASSERT_EQ(lock.error, DosError::none);
+    ASSERT_EQ(layer.create(list).error, DosError::none);
+    HostOpen written = layer.open(list, Access::readWrite);
+    ASSERT_EQ(written.error, DosError::none);
+    ASSERT_EQ(layer.write(written.handle, std::string_view("abc")).count, 3u);
+    layer.close(written.handle);
+
+    c.event(layer, lock);
+    writeFile(dir / "netmail" / "marked.dat", theirs);
+    HostOpen reopened = layer.open(list, Access::readWrite);
+    ASSERT_EQ(reopened.error, DosError::none);
+    std::string bytes(64, '\0');
+    bytes.resize(layer.read(reopened.handle, std::span(bytes)).count);
+    EXPECT_EQ(layer.size(reopened.handle).size, c.keptAnswers ? 3u : theirs.size());
+    EXPECT_EQ(bytes, c.keptAnswers ? "abc" : theirs);
+    layer.close(reopened.handle);
+    layer.releaseFolderLock(lock.handle);
+  }
+}
+
+// Two handles of ours that write the run's list each see what the other
+// wrote: neither answers a read from what it wrote itself.
+TEST_F(HostFilesTest, TwoHandlesOnTheRunsListSeeEachOthersWrites) {
+  std::filesystem::create_directory(dir / "netmail");
+  const DosPath list = path("netmail\\marked.dat");
+  writeFile(dir / "netmail" / "marked.dat", "");
+  HostFolderLock lock = files.lockFolderOf(list, std::chrono::seconds(0));
+  ASSERT_EQ(lock.error, DosError::none);
+  HostOpen first = files.open(list, Access::readWrite);
+  ASSERT_EQ(first.error, DosError::none);
+  ASSERT_EQ(files.write(first.handle, std::string_view("abc")).count, 3u);
+  HostOpen second = files.open(list, Access::readWrite);
+  ASSERT_EQ(second.error, DosError::none);
+  ASSERT_EQ(files.write(second.handle, std::string_view("XY")).count, 2u);
+  ASSERT_EQ(files.seek(first.handle, 0), DosError::none);
+  std::string bytes(8, '\0');
+  bytes.resize(files.read(first.handle, std::span(bytes)).count);
+  EXPECT_EQ(bytes, "XYc");
+  files.close(second.handle);
+  files.close(first.handle);
+  files.releaseFolderLock(lock.handle);
+}
+
 // A file is created new or not at all: one that stands under the name in
 // any spelling by then (another program stored it meanwhile) keeps every
 // byte.

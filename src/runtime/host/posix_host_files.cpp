@@ -186,7 +186,9 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
   const int flags = openFlags(access);
   Found found = openLast(path, flags, handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
-  const bool known = !judgeLater && reopensKnownFile(found, access);
+  const bool writes = !judgeLater && access != Access::read;
+  std::optional<FileFacts> known =
+      writes ? kept_.factsAtClose(found.folder, found.hostName) : std::nullopt;
   struct stat facts;
   HostStatus admitted =
       judgeLater || known
@@ -205,60 +207,29 @@ HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judg
   file.lockAsked = false;
   file.factsKnown = !judgeLater;
   file.judgeBeforeWrite = judgeLater;
-  file.end.forget();
   if (known) {
-    file.mode = closedFile_->mode;
-    file.size = closedFile_->size;
-    file.end = closedFile_->end;
-    closedFile_.reset();
+    file.mode = known->mode;
+    file.size = known->size;
   } else {
     file.mode = judgeLater ? 0 : facts.st_mode;
     file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
   }
   file.hostName = std::move(found.hostName);
-  // A message's opening keeps nothing while no handle keeps an end: no call.
-  if (judgeLater && keptHandle_ < 0)
-    file.keptAfterClose = false;
+  if (writes)
+    kept_.openedForWriting(handle, found.folder, file.hostName,
+                           !openElsewhere(handle, file.hostName));
   else
-    keepEndOf(handle, file, found, judgeLater ? Access::read : access);
+    kept_.noteOpened(file.hostName);
   return {DosError::none, handle};
 }
 
-// The file that the layer kept at its close, opened again for writing: only
-// the run has written it since (it holds the folder's lock, and no command
-// ran), so it is still the regular file, with the bits and the size, that
-// the layer knew.
-bool PosixHostFiles::reopensKnownFile(const Found& found, Access access) const {
-  return access != Access::read && closedFile_ && closedFile_->hostName == found.hostName &&
-         found.folder == lockedFolder_;
-}
-
-// Two handles of ours that write one file would each miss the other's
-// writes: neither keeps the end. One handle at a time keeps it, so that the
-// opening of a message, which keeps nothing, costs one comparison here. An
-// openForUpdate() handle (`access` read here) learned nothing at its opening
-// and keeps nothing.
-void PosixHostFiles::keepEndOf(int handle, OpenFile& file, const Found& found, Access access) {
-  file.keptAfterClose = false;
-  if (keptHandle_ >= 0 && openFile(keptHandle_).hostName == file.hostName) {
-    openFile(keptHandle_).keptAfterClose = false;
-    keptHandle_ = -1;
-    return;
-  }
-  if (keptHandle_ >= 0 || access == Access::read || lockedFolder_.empty() ||
-      found.folder != lockedFolder_)
-    return;
+bool PosixHostFiles::openElsewhere(int handle, const std::string& hostName) const {
   for (std::size_t other = 0; other < openFiles_.size(); ++other) {
     const OpenFile& beside = openFiles_[other];
-    if (static_cast<int>(other) != handle && beside.open && beside.hostName == file.hostName)
-      return;
+    if (static_cast<int>(other) != handle && beside.open && beside.hostName == hostName)
+      return true;
   }
-  file.keptAfterClose = true;
-  keptHandle_ = handle;
-}
-
-void PosixHostFiles::forgetClosedFile(std::string_view hostName) {
-  if (closedFile_ && closedFile_->hostName == hostName) closedFile_.reset();
+  return false;
 }
 
 // The checks that follow a successful open: only regular files are files
@@ -296,7 +267,7 @@ HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
 // The name is looked at as itself: a dangling link stands there as much as
 // a file does, and nothing is created through it.
 HostStatus PosixHostFiles::create(const DosPath& path) {
-  closedFile_.reset();
+  kept_.forget();
   struct stat facts;
   Found found = lookUpItself(path, facts);
   if (found.error == DosError::none) return {DosError::fileExists, EEXIST};
@@ -331,8 +302,9 @@ HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   OpenFile& file = openFile(handle);
   std::uint64_t& position = file.position;
+  KnownFileEnd* end = kept_.endKeptBy(handle);
   std::size_t known = 0;
-  if (file.keptAfterClose && file.end.read(position, into, file.size, known)) {
+  if (end != nullptr && end->read(position, into, file.size, known)) {
     position += known;
     return {DosError::none, known};
   }
@@ -342,7 +314,7 @@ HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
   const auto done = static_cast<std::size_t>(count);
-  if (file.keptAfterClose) file.end.noteRead(position, into.first(done), file.size);
+  if (end != nullptr) end->noteRead(position, into.first(done), file.size);
   position += done;
   return {DosError::none, done};
 }
@@ -353,7 +325,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
   OpenFile& file = openFile(handle);
   if (HostStatus judged = judgeForWriting(handle, file); judged.error != DosError::none)
     return {judged.error, 0, judged.hostErrno};
-  forgetClosedFile(file.hostName);
+  kept_.noteChanged(file.hostName);
   std::size_t done = 0;
   int stopped = 0;
   while (done < bytes.size()) {
@@ -364,7 +336,8 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
-  if (file.keptAfterClose) file.end.noteWrite(file.position, bytes.first(done), file.size);
+  if (KnownFileEnd* end = kept_.endKeptBy(handle))
+    end->noteWrite(file.position, bytes.first(done), file.size);
   file.size = std::max(file.size, file.position + done);
   if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
@@ -398,23 +371,17 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
   if (cut != 0) return dosErrorOf(errno);
   OpenFile& file = openFile(handle);
   file.size = size;
-  file.end.forget();
-  forgetClosedFile(file.hostName);
+  if (KnownFileEnd* end = kept_.endKeptBy(handle)) end->forget();
+  kept_.noteChanged(file.hostName);
   return DosError::none;
 }
 
 HostStatus PosixHostFiles::close(int handle) {
   OpenFile& file = openFile(handle);
-  if (file.open && file.keptAfterClose) {
-    if (!closedFile_) closedFile_ = ClosedFile{};
-    closedFile_->hostName = file.hostName;
-    closedFile_->mode = file.mode;
-    closedFile_->size = file.size;
-    closedFile_->end = file.end;
-  }
+  if (kept_.keeps(handle))
+    kept_.noteClosed(
+        handle, file.factsKnown ? std::optional(FileFacts{file.mode, file.size}) : std::nullopt);
   file.open = false;
-  file.keptAfterClose = false;
-  if (handle == keptHandle_) keptHandle_ = -1;
   int closed = ::close(handle);
   int closeErrno = closed == 0 ? 0 : errno;
   locks_.release(handle);
@@ -578,7 +545,7 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
                      ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
                      : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
   if (unlinked != 0) return dosErrorOf(errno);
-  forgetClosedFile(hostName);
+  kept_.noteChanged(hostName);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
 }
@@ -594,21 +561,13 @@ HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
       folder.folderHandle == AT_FDCWD
           ? lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience)
           : lockFolderExclusively(folder.folderHandle, ".", patience);
-  if (lock.error == DosError::none) {
-    closedFile_.reset();
-    lockedFolder_ = folder.hostPath;
-    lockedFolderHandle_ = lock.handle;
-  }
+  if (lock.error == DosError::none) kept_.holdFolder(folder.hostPath, lock.handle);
   return lock;
 }
 
 void PosixHostFiles::releaseFolderLock(int handle) {
   if (handle < 0) return;
-  if (handle == lockedFolderHandle_) {
-    closedFile_.reset();
-    lockedFolder_.clear();
-    lockedFolderHandle_ = -1;
-  }
+  kept_.releaseFolder(handle);
   ::close(handle);
 }
 
@@ -637,12 +596,12 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
 // Another program may have changed any file: the closed one kept is
 // forgotten too.
 void PosixHostFiles::forgetResolvedNames() {
-  closedFile_.reset();
+  kept_.forget();
   resolver_.forget();
 }
 
 void PosixHostFiles::distrustResolvedNames() {
-  closedFile_.reset();
+  kept_.forget();
   resolver_.distrust();
 }
 

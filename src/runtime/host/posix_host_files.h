@@ -51,7 +51,7 @@
 
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
-#include "runtime/host/known_file_end.h"
+#include "runtime/host/kept_file.h"
 #include "runtime/host/open_file_locks.h"
 
 namespace kordu::runtime {
@@ -96,20 +96,11 @@ class PosixHostFiles : public HostFiles {
     bool open = false;
     bool factsKnown = false;        // mode and size below: fstat() at the opening or since
     bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
-    bool keptAfterClose = false;    // opened for writing in the locked folder, alone
     bool lockAsked = false;         // openToDelete(): another program's lock, asked once
     bool lockedByAnother = false;   // what that asking found
     mode_t mode = 0;
     std::uint64_t size = 0;  // with the handle's own writes and cuts since
-    KnownFileEnd end;        // while keptAfterClose
     std::string hostName;    // as the opening found it: "12.msg"
-  };
-  // What the layer keeps of a file closed in the locked folder.
-  struct ClosedFile {
-    std::string hostName;
-    mode_t mode = 0;
-    std::uint64_t size = 0;
-    KnownFileEnd end;
   };
   Found lookUpLast(const DosPath& path, HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
@@ -134,17 +125,12 @@ class PosixHostFiles : public HostFiles {
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
 
-  bool reopensKnownFile(const Found& found, Access access) const;
-  void keepEndOf(int handle, OpenFile& file, const Found& found, Access access);
-  void forgetClosedFile(std::string_view hostName);
+  bool openElsewhere(int handle, const std::string& hostName) const;
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;
   std::vector<OpenFile> openFiles_;  // by handle
-  std::string lockedFolder_;         // lockFolderOf()'s, as the resolver found it
-  int lockedFolderHandle_ = -1;
-  std::optional<ClosedFile> closedFile_;  // in lockedFolder_
-  int keptHandle_ = -1;                   // the open handle that keeps its end, if any
+  KeptFile kept_;
 };
 
 }  // namespace kordu::runtime
