@@ -64,6 +64,15 @@ bool isReadOnly(mode_t mode) {
   return (mode & 0222) == 0;
 }
 
+// What the program may write: a regular file that is not read-only.
+bool isWritableFile(mode_t mode) {
+  return S_ISREG(mode) && !isReadOnly(mode);
+}
+
+FileFacts factsOf(const struct stat& facts) {
+  return {facts.st_mode, static_cast<std::uint64_t>(facts.st_size)};
+}
+
 bool noSpaceLeft(int errnoValue) {
   return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
 }
@@ -169,58 +178,104 @@ PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, i
 }
 
 HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
-  return openFound(path, access, false);
+  return access == Access::read ? openForReading(path) : openForWriting(path, access);
 }
 
-HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
-  return openFound(path, Access::readWrite, true);
-}
-
-// A handle left to be judged at its first write keeps O_NONBLOCK: a
-// regular file does not heed it, and anything else fails its first read
-// and is refused its first write, so the flag never matters, and a message
-// that is only read costs no call for it. So does a file opened again that
-// the layer knows to be the regular file it was.
-HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
+HostOpen PosixHostFiles::openForReading(const DosPath& path) {
   int handle = -1;
-  const int flags = openFlags(access);
-  Found found = openLast(path, flags, handle);
+  Found found = openLast(path, openFlags(Access::read), handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
-  const bool writes = !judgeLater && access != Access::read;
-  std::optional<FileFacts> known =
-      writes ? kept_.factsAtClose(found.folder, found.hostName) : std::nullopt;
   struct stat facts;
-  HostStatus admitted =
-      judgeLater || known
-          ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
-          : admit(handle, access, facts);
-  if (admitted.error == DosError::none && !judgeLater && !known &&
-      ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    admitted = hostStatusOf(errno);
-  if (admitted.error != DosError::none) {
-    close(handle);
-    return {admitted.error, -1, admitted.hostErrno};
-  }
-  OpenFile& file = openFile(handle);
-  file.position = 0;
-  file.open = true;
-  file.lockAsked = false;
-  file.factsKnown = !judgeLater;
-  file.judgeBeforeWrite = judgeLater;
-  if (known) {
-    file.mode = known->mode;
-    file.size = known->size;
-  } else {
-    file.mode = judgeLater ? 0 : facts.st_mode;
-    file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
-  }
-  file.hostName = std::move(found.hostName);
-  if (writes)
-    kept_.openedForWriting(handle, found.folder, file.hostName,
-                           !openElsewhere(handle, file.hostName));
-  else
-    kept_.noteOpened(file.hostName);
+  if (HostStatus admitted = admit(handle, Access::read, facts); admitted.error != DosError::none)
+    return refused(handle, admitted);
+  OpenFile& file = trackOpened(handle, found, factsOf(facts));
+  kept_.noteOpened(file.hostName);
   return {DosError::none, handle};
+}
+
+// The run's own file in the folder it holds locked, opened again, is still
+// the regular file that the layer kept at its close (KeptFile).
+HostOpen PosixHostFiles::openForWriting(const DosPath& path, Access access) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(access), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  if (std::optional<FileFacts> kept = kept_.factsAtClose(found.folder, found.hostName))
+    return reopenKept(handle, found, access, *kept);
+  struct stat facts;
+  if (HostStatus admitted = admit(handle, access, facts); admitted.error != DosError::none)
+    return refused(handle, admitted);
+  return handOutWriter(handle, found, factsOf(facts));
+}
+
+// The handle keeps O_NONBLOCK, which a regular file does not heed.
+HostOpen PosixHostFiles::reopenKept(int handle, Found& found, Access access,
+                                    const FileFacts& facts) {
+  if (!locks_.admit(handle, access, nullptr)) return refused(handle, kLockedByAnother);
+  return handOutWriter(handle, found, facts);
+}
+
+HostOpen PosixHostFiles::handOutWriter(int handle, Found& found, const FileFacts& facts) {
+  OpenFile& file = trackOpened(handle, found, facts);
+  kept_.openedForWriting(handle, found.folder, file.hostName,
+                         !openElsewhere(handle, file.hostName));
+  return {DosError::none, handle};
+}
+
+// The handle keeps O_NONBLOCK: a regular file does not heed it, and anything
+// else fails its first read and is refused its first write, so the flag
+// never matters.
+HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::readWrite), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  if (!locks_.admit(handle, Access::readWrite, nullptr)) return refused(handle, kLockedByAnother);
+  OpenFile& file = trackOpened(handle, found, std::nullopt);
+  kept_.noteOpened(file.hostName);
+  return {DosError::none, handle};
+}
+
+// The file is judged as open() judges it for reading, and takes no lock. A
+// write lock that one of our own handles holds refuses no opening, as it
+// refuses none of open(); the deletion then finds that handle in its way.
+HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::read), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  struct stat facts;
+  if (::fstat(handle, &facts) != 0) return refused(handle, hostStatusOf(errno));
+  if (!S_ISREG(facts.st_mode)) return refused(handle, kRefused);
+  const short inTheWay = lockInTheWay(handle);
+  if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) return refused(handle, kLockedByAnother);
+  trackOpened(handle, found, factsOf(facts));
+  lockAnswers_.push_back({handle, inTheWay != F_UNLCK});
+  return {DosError::none, handle};
+}
+
+HostOpen PosixHostFiles::refused(int handle, HostStatus status) {
+  close(handle);
+  return {status.error, -1, status.hostErrno};
+}
+
+// The checks that follow a successful open: only regular files are files
+// here, the read-only rule holds for root too, and another program's lock
+// refuses the open. A handle that passes them transfers blocking.
+HostStatus PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
+  if (::fstat(handle, &facts) != 0) return hostStatusOf(errno);
+  if (!S_ISREG(facts.st_mode)) return kRefused;
+  if (access != Access::read && isReadOnly(facts.st_mode)) return kRefused;
+  if (!locks_.admit(handle, access, &facts)) return kLockedByAnother;
+  if (::fcntl(handle, F_SETFL, openFlags(access) & ~O_NONBLOCK) != 0) return hostStatusOf(errno);
+  return {};
+}
+
+PosixHostFiles::OpenFile& PosixHostFiles::trackOpened(int handle, Found& found,
+                                                      const std::optional<FileFacts>& facts) {
+  OpenFile& file = openFile(handle);
+  file.open = true;
+  file.position = 0;
+  file.facts = facts;
+  file.hostName = std::move(found.hostName);
+  return file;
 }
 
 bool PosixHostFiles::openElsewhere(int handle, const std::string& hostName) const {
@@ -232,35 +287,29 @@ bool PosixHostFiles::openElsewhere(int handle, const std::string& hostName) cons
   return false;
 }
 
-// The checks that follow a successful open: only regular files are files
-// here, the read-only rule holds for root too, and another program's lock
-// refuses the open.
-HostStatus PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
-  if (::fstat(handle, &facts) != 0) return hostStatusOf(errno);
-  if (!S_ISREG(facts.st_mode)) return kRefused;
-  if (access != Access::read && isReadOnly(facts.st_mode)) return kRefused;
-  if (!locks_.admit(handle, access, &facts)) return kLockedByAnother;
-  return {};
+void PosixHostFiles::growOpenFiles(std::size_t index) {
+  openFiles_.resize(index + 1);
 }
 
-// 0, or the errno of the fstat() that failed.
+// Only an openForUpdate() handle opens without the facts of its file: it
+// learns them when it is first written, sized or deleted through, and its
+// file is judged then as admit() judges a file for writing. 0, or the errno
+// of the fstat() that failed.
 int PosixHostFiles::learnFacts(int handle, OpenFile& file) {
-  if (file.factsKnown) return 0;
+  if (file.facts) return 0;
   struct stat facts;
   if (::fstat(handle, &facts) != 0) return errno;
-  file.factsKnown = true;
-  file.mode = facts.st_mode;
-  file.size = static_cast<std::uint64_t>(facts.st_size);
+  file.facts = factsOf(facts);
+  if (!isWritableFile(facts.st_mode)) unwritable_.push_back(handle);
   return 0;
 }
 
-// What admit() refuses for writing, judged when an openForUpdate() handle is
-// first written.
+// A handle opened for reading is refused by the system itself.
 HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
-  if (!file.judgeBeforeWrite) return {};
   if (int failed = learnFacts(handle, file); failed != 0) return hostStatusOf(failed);
-  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return kRefused;
-  file.judgeBeforeWrite = false;
+  if (!unwritable_.empty() &&
+      std::find(unwritable_.begin(), unwritable_.end(), handle) != unwritable_.end())
+    return kRefused;
   return {};
 }
 
@@ -299,12 +348,14 @@ HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found
   return examined != 0 ? hostStatusOf(examined) : kRefused;
 }
 
+// The handle that keeps the run's own file answers a read of its last bytes
+// from what it wrote and read there.
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   OpenFile& file = openFile(handle);
   std::uint64_t& position = file.position;
-  KnownFileEnd* end = kept_.endKeptBy(handle);
+  KnownFileEnd* end = file.facts ? kept_.endKeptBy(handle) : nullptr;
   std::size_t known = 0;
-  if (end != nullptr && end->read(position, into, file.size, known)) {
+  if (end != nullptr && end->read(position, into, file.facts->size, known)) {
     position += known;
     return {DosError::none, known};
   }
@@ -314,7 +365,7 @@ HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
   const auto done = static_cast<std::size_t>(count);
-  if (end != nullptr) end->noteRead(position, into.first(done), file.size);
+  if (end != nullptr) end->noteRead(position, into.first(done), file.facts->size);
   position += done;
   return {DosError::none, done};
 }
@@ -336,9 +387,11 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
-  if (KnownFileEnd* end = kept_.endKeptBy(handle))
-    end->noteWrite(file.position, bytes.first(done), file.size);
-  file.size = std::max(file.size, file.position + done);
+  if (file.facts) {
+    if (KnownFileEnd* end = kept_.endKeptBy(handle))
+      end->noteWrite(file.position, bytes.first(done), file.facts->size);
+    file.facts->size = std::max(file.facts->size, file.position + done);
+  }
   if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
   return {DosError::none, done, stopped};
@@ -347,18 +400,14 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
 DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
     return DosError::accessDenied;
-  positionOf(handle) = offset;
+  openFile(handle).position = offset;
   return DosError::none;
-}
-
-void PosixHostFiles::growOpenFiles(std::size_t index) {
-  openFiles_.resize(index + 1);
 }
 
 HostSize PosixHostFiles::size(int handle) {
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return {dosErrorOf(failed), 0};
-  return {DosError::none, file.size};
+  return {DosError::none, file.facts->size};
 }
 
 DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
@@ -370,7 +419,7 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
   } while (cut != 0 && errno == EINTR);
   if (cut != 0) return dosErrorOf(errno);
   OpenFile& file = openFile(handle);
-  file.size = size;
+  if (file.facts) file.facts->size = size;
   if (KnownFileEnd* end = kept_.endKeptBy(handle)) end->forget();
   kept_.noteChanged(file.hostName);
   return DosError::none;
@@ -378,15 +427,23 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
 
 HostStatus PosixHostFiles::close(int handle) {
   OpenFile& file = openFile(handle);
-  if (kept_.keeps(handle))
-    kept_.noteClosed(
-        handle, file.factsKnown ? std::optional(FileFacts{file.mode, file.size}) : std::nullopt);
+  if (kept_.keeps(handle)) kept_.noteClosed(handle, file.facts);
   file.open = false;
+  forgetOpeningOf(handle);
   int closed = ::close(handle);
   int closeErrno = closed == 0 ? 0 : errno;
   locks_.release(handle);
   // After EINTR the handle is gone on Linux all the same.
   return closed == 0 || closeErrno == EINTR ? HostStatus{} : hostStatusOf(closeErrno);
+}
+
+// What an openForUpdate() or an openToDelete() left for later goes with its
+// handle; most handles left nothing.
+void PosixHostFiles::forgetOpeningOf(int handle) {
+  if (!unwritable_.empty()) std::erase(unwritable_, handle);
+  if (!lockAnswers_.empty())
+    std::erase_if(lockAnswers_,
+                  [handle](const LockAnswer& answer) { return answer.handle == handle; });
 }
 
 DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind kind) {
@@ -465,7 +522,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
 // opened to ask has no lock.
 DosError PosixHostFiles::removeRegularFile(const DosPath& path, const HostLookup& folder,
                                            const std::string& hostName, const struct stat& facts) {
-  if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
+  if (!isWritableFile(facts.st_mode)) return DosError::accessDenied;
   std::string byPath;
   int handle =
       openRetrying(folder.folderHandle, nameIn(folder, hostName, byPath), openFlags(Access::read));
@@ -490,53 +547,24 @@ DosError PosixHostFiles::removeNamed(const DosPath& path) {
   return unlinkFound(path, folder, found.hostName);
 }
 
-// The file is judged as open() judges it for reading. A write lock that
-// one of our own handles holds refuses no opening, as it refuses none of
-// open(); the deletion then finds that handle in its way.
-HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
-  int handle = -1;
-  Found found = openLast(path, openFlags(Access::read), handle);
-  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
-  struct stat facts;
-  HostStatus admitted;
-  short inTheWay = F_UNLCK;
-  if (::fstat(handle, &facts) != 0) {
-    admitted = hostStatusOf(errno);
-  } else if (!S_ISREG(facts.st_mode)) {
-    admitted = kRefused;
-  } else {
-    inTheWay = lockInTheWay(handle);
-    if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) admitted = kLockedByAnother;
-  }
-  if (admitted.error != DosError::none) {
-    ::close(handle);
-    return {admitted.error, -1, admitted.hostErrno};
-  }
-  OpenFile& file = openFile(handle);
-  file = OpenFile{};
-  file.open = true;
-  file.factsKnown = true;
-  file.mode = facts.st_mode;
-  file.size = static_cast<std::uint64_t>(facts.st_size);
-  file.lockAsked = true;
-  file.lockedByAnother = inTheWay != F_UNLCK;
-  file.hostName = std::move(found.hostName);
-  return {DosError::none, handle};
-}
-
-// The lock of our own handle is no conflict for the question asked on it,
-// and a write lock of its own shows that no other program holds one. An
-// openToDelete() handle asked its question at the opening.
 DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return dosErrorOf(failed);
-  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
-  bool locked = file.lockAsked ? file.lockedByAnother
-                               : !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
-  if (locked) return DosError::sharingViolation;
+  if (!isWritableFile(file.facts->mode)) return DosError::accessDenied;
+  if (lockedByAnother(handle)) return DosError::sharingViolation;
   return unlinkFound(path, folder, file.hostName);
+}
+
+// The lock of our own handle is no conflict for the question asked on it,
+// and a write lock of its own shows that no other program holds one. An
+// openToDelete() handle asked its question at the opening.
+bool PosixHostFiles::lockedByAnother(int handle) const {
+  for (const LockAnswer& answer : lockAnswers_) {
+    if (answer.handle == handle) return answer.lockedByAnother;
+  }
+  return !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
 }
 
 DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& folder,

@@ -90,46 +90,62 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;         // of the last component; empty for the root
     int hostErrno = 0;            // behind `error`
   };
-  // What the layer keeps of an open handle.
+  // What the layer keeps of every handle it hands out, whatever opened it.
   struct OpenFile {
-    std::uint64_t position = 0;
     bool open = false;
-    bool factsKnown = false;        // mode and size below: fstat() at the opening or since
-    bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
-    bool lockAsked = false;         // openToDelete(): another program's lock, asked once
-    bool lockedByAnother = false;   // what that asking found
-    mode_t mode = 0;
-    std::uint64_t size = 0;  // with the handle's own writes and cuts since
-    std::string hostName;    // as the opening found it: "12.msg"
+    std::uint64_t position = 0;  // where the next read or write starts
+    // Learned from the file at its opening or since, and kept up to date
+    // with the handle's own writes and cuts; nullopt until then.
+    std::optional<FileFacts> facts;
+    std::string hostName;  // as the opening found it: "12.msg"
   };
+  // What openToDelete() found of another program's lock, for a deletion
+  // through the handle while it is open.
+  struct LockAnswer {
+    int handle;
+    bool lockedByAnother;
+  };
+
   Found lookUpLast(const DosPath& path, HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
   Found openLast(const DosPath& path, int flags, int& handle);
-  HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
-  HostStatus createMissing(const DosPath& path, const Found& found);
+
+  HostOpen openForReading(const DosPath& path);
+  HostOpen openForWriting(const DosPath& path, Access access);
+  HostOpen reopenKept(int handle, Found& found, Access access, const FileFacts& facts);
+  HostOpen handOutWriter(int handle, Found& found, const FileFacts& facts);
+  HostOpen refused(int handle, HostStatus status);
   HostStatus admit(int handle, Access access, struct stat& facts);
-  int learnFacts(int handle, OpenFile& file);
-  HostStatus judgeForWriting(int handle, OpenFile& file);
-  DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
-                             const std::string& hostName, const struct stat& facts);
-  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
-  // Every transfer of a message asks for its handle's record: the table is
-  // grown out of line, only for a handle it has not seen yet.
+  OpenFile& trackOpened(int handle, Found& found, const std::optional<FileFacts>& facts);
+  bool openElsewhere(int handle, const std::string& hostName) const;
+
+  // The record of `handle`; the table grows to the highest handle that the
+  // system gave.
   OpenFile& openFile(int handle) {
     auto index = static_cast<std::size_t>(handle);
     if (index >= openFiles_.size()) growOpenFiles(index);
     return openFiles_[index];
   }
   void growOpenFiles(std::size_t index);
-  std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
+  int learnFacts(int handle, OpenFile& file);
+  HostStatus judgeForWriting(int handle, OpenFile& file);
+  bool lockedByAnother(int handle) const;
+  void forgetOpeningOf(int handle);
+
+  HostStatus createMissing(const DosPath& path, const Found& found);
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
-
-  bool openElsewhere(int handle, const std::string& hostName) const;
+  DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
+                             const std::string& hostName, const struct stat& facts);
+  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;
   std::vector<OpenFile> openFiles_;  // by handle
+  // The openForUpdate() handles whose file proved to be one that the
+  // program may not write (learnFacts()).
+  std::vector<int> unwritable_;
+  std::vector<LockAnswer> lockAnswers_;  // of the openToDelete() handles
   KeptFile kept_;
 };
 
