@@ -89,7 +89,7 @@ HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
 }
 
 // The caller's spelling of every folder exists most often: that is what the
-// lookup picks at each step, and one call shows it.
+// lookup picks at each step, and opening the whole path shows it.
 HostLookup HostPathResolver::resolveUnknownFolder(const DosPath& path, std::string_view key) {
   const std::size_t count = path.components.size() - 1;
   std::string exact;
@@ -122,27 +122,19 @@ HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count)
     Text key = prefixKey(path, i + 1);
     auto known = folders_.find(key);
     if (known == folders_.end()) {
-      HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probe);
+      Text name;
+      HostStatus step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probe, name);
       if (step.error != DosError::none) return {step.error, {}, AT_FDCWD, step.hostErrno};
       known =
-          folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, step.name)})
-              .first;
+          folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, name)}).first;
     }
     folder.hostPath = known->second.hostPath;
   }
   return folder;
 }
 
-HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
-                                  NamePart part, HostProbe& probe) {
-  HostName found;
-  HostStatus status = lookUpInto(folder, component, part, probe, found.name);
-  if (status.error != DosError::none) return {status.error, {}, status.hostErrno};
-  return found;
-}
-
-HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_view component,
-                                        NamePart part, HostProbe& probe, Text& name) {
+HostStatus HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
+                                    NamePart part, HostProbe& probe, Text& name) {
   auto failed = [part](int errnoValue) -> HostStatus {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
@@ -218,8 +210,6 @@ void HostPathResolver::noteRemoved(const DosPath& path, std::string_view hostFol
 
 // A new or vanished entry can change what a folder name in its place
 // resolves to; no other remembered folder is affected.
-// The key is built in a kept buffer: a scan deletes and creates files one
-// after the other.
 void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
   Text& key = keyBuffer_;
   key.assign(folderKey(path));
@@ -248,8 +238,8 @@ void HostPathResolver::forget() {
   index_.clear();
 }
 
-// The folders are resolved again, which costs a call each; reading a large
-// folder again costs far more, so its index stays as a hint.
+// The folders are resolved again; the index stays as a hint that each
+// lookup confirms (lookUp()).
 void HostPathResolver::distrust() {
   drop(folders_.begin(), folders_.end());
   index_.keepAsHint();

@@ -3,21 +3,21 @@
 // C: is the host root. Each component is looked up case-insensitively: the
 // caller's spelling first, then the upper-cased one, then the one entry whose
 // upper-cased name matches (the first in byte order when several do). The
-// first two are single system calls; only the third lists the folder, once,
-// into a FolderIndex of its mixed-case names, and tries the lower-cased
-// spelling when none of them matches. Since the folders are resolved one after the other, a
-// missing folder on the way (pathNotFound) is told from a missing last
-// component (fileNotFound) without probing afterwards.
+// first two are tried by their names; only the third reads the folder, into
+// a FolderIndex of its mixed-case names, and tries the lower-cased spelling
+// when none of them matches. Since the folders are resolved one after the
+// other, a missing folder on the way (pathNotFound) is told from a missing
+// last component (fileNotFound) without probing afterwards.
 //
 // Resolved folders are remembered for the run, each with a descriptor
 // (O_PATH, close-on-exec) that the names inside it are opened, examined and
-// deleted through: a name then costs the kernel one component to walk, not
-// the whole path. What the program creates and deletes itself updates that
-// memory; forget() drops it and closes the descriptors. After every command,
+// deleted through, so that a name is looked for in the folder that was
+// resolved, whatever another program does to the path that led there. What
+// the program creates and deletes itself keeps the remembered folders up to
+// date; forget() drops them and closes the descriptors. After every command,
 // since another program may change the folders, distrust() drops the folders
 // and keeps the index of mixed-case names only as a hint, which each lookup
-// confirms: a folder of 100,000 messages is then read once per scan, not once
-// before the command and again after it.
+// confirms and which is read afresh at most once when it does not.
 // Between two commands a folder that another program renames or replaces
 // therefore stays the one the name stood for when it was resolved.
 #pragma once
@@ -45,12 +45,6 @@ struct HostLookup {
   int hostErrno = 0;  // behind `error`: ENOENT, ENOTDIR, ...
 };
 
-struct HostName {
-  DosError error = DosError::none;
-  Text name;          // "12.msg"
-  int hostErrno = 0;  // what the probe returned last, behind `error`
-};
-
 // Tries one host name for a lookup: `name` inside the folder that `atFolder`
 // is a descriptor of, or a whole host path when `atFolder` is AT_FDCWD, as
 // the *at() system calls take them. tryName() returns 0 when the name stands
@@ -71,15 +65,12 @@ class HostPathResolver {
   HostLookup resolveFolder(const DosPath& path);
 
   // Looks `component` up in `folder` (as resolveFolder() found it), probing
-  // each spelling in turn; the host name of the entry found, which the
-  // caller joins to the folder's path only when it needs the whole path.
-  HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
-                  HostProbe& probe);
-  // As lookUp(), the host name into `name`, whose buffer is reused: the
-  // name of every message a scan opens goes straight where the caller keeps
-  // it. `name` holds the last spelling tried when the lookup fails.
-  HostStatus lookUpInto(const HostLookup& folder, std::string_view component, NamePart part,
-                        HostProbe& probe, Text& name);
+  // each spelling in turn. The host name of the entry found goes into
+  // `name`, which the caller joins to the folder's path only when it needs
+  // the whole path. When the lookup fails, `name` holds the last spelling
+  // tried and the status the errno that ended the lookup.
+  HostStatus lookUp(const HostLookup& folder, std::string_view component, NamePart part,
+                    HostProbe& probe, Text& name);
 
   // The program created or deleted `hostName` in the folder of `path`.
   void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
@@ -122,8 +113,7 @@ class HostPathResolver {
                              std::string_view upper);
 
   KnownFolders folders_;  // by canonical folder text
-  // The folder that resolveFolder() found last, or folders_.end(): a scan
-  // asks for the same folder for every message.
+  // The folder that resolveFolder() found last, or folders_.end().
   KnownFolders::iterator recent_ = folders_.end();
   FolderIndex index_;
   Text keyBuffer_;  // forgetFoldersNamed()'s

@@ -46,9 +46,9 @@ class KeptFile {
   void releaseFolder(int lockHandle);
 
   // Forgets what is kept, of the handle that keeps a file and of the file
-  // kept at its close; the folder stays held. For every change that another
-  // program may have made (a command), and for every change of the folder
-  // that the layer does not follow name by name.
+  // kept at its close; the folder stays held. The layer forgets after a
+  // command, in which another program may have changed the file, when it
+  // forgets its folders, and whenever it creates a file.
   void forget();
   // `hostName` was written, cut or deleted other than through the handle
   // that keeps it: the file kept at its close under that name no longer

@@ -152,8 +152,8 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, HostProbe&
     found.error = dosErrorOf(found.hostErrno);
     return found;
   }
-  HostStatus entry = resolver_.lookUpInto(folder, path.components.back(), NamePart::lastComponent,
-                                          probe, found.hostName);
+  HostStatus entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent,
+                                      probe, found.hostName);
   found.folder = folder.hostPath;
   found.error = entry.error;
   found.hostErrno = entry.hostErrno;
@@ -304,7 +304,9 @@ int PosixHostFiles::learnFacts(int handle, OpenFile& file) {
   return 0;
 }
 
-// A handle opened for reading is refused by the system itself.
+// What admit() refuses for writing, for the file of an openForUpdate()
+// handle. A write on a handle opened for reading is refused by the system
+// itself.
 HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
   if (int failed = learnFacts(handle, file); failed != 0) return hostStatusOf(failed);
   if (!unwritable_.empty() &&
@@ -314,7 +316,8 @@ HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
 }
 
 // The name is looked at as itself: a dangling link stands there as much as
-// a file does, and nothing is created through it.
+// a file does, and nothing is created through it. Whatever name it makes, a
+// creation forgets what the layer kept of the run's own file.
 HostStatus PosixHostFiles::create(const DosPath& path) {
   kept_.forget();
   struct stat facts;
@@ -621,8 +624,8 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
   return spelt;
 }
 
-// Another program may have changed any file: the closed one kept is
-// forgotten too.
+// Another program may have changed any file: what the layer kept of the
+// run's own file is forgotten too.
 void PosixHostFiles::forgetResolvedNames() {
   kept_.forget();
   resolver_.forget();
