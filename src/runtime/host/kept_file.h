@@ -11,9 +11,10 @@
 //
 // One handle at a time keeps a file, and only while no other handle of ours
 // has that file open: two handles that write one file would each miss the
-// other's writes. What is kept holds only as long as nothing but that handle
-// changes the file; this class is its one owner, and forgets it
-// (forget()) whenever the layer can no longer tell that this holds.
+// other's writes. What is kept holds only while nothing but the run, through
+// that one handle, changes the file; this class is its one owner, and
+// forgets it (forget()) whenever the layer can no longer tell that this
+// holds.
 #pragma once
 
 #include <sys/types.h>
