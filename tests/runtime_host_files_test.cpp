@@ -60,6 +60,24 @@ class HostFilesTest : public testing::RuntimeTest {
     return names;
   }
 
+  // The folder "netmail" locked by `layer`, with the run's list "marked.dat"
+  // in it, empty; the lock's handle.
+  int lockTheListsFolder(PosixHostFiles& layer) {
+    std::filesystem::create_directories(dir / "netmail");
+    writeFile(dir / "netmail" / "marked.dat", "");
+    HostFolderLock lock = layer.lockFolderOf(path("netmail\\marked.dat"), std::chrono::seconds(0));
+    EXPECT_EQ(lock.error, DosError::none);
+    return lock.handle;
+  }
+
+  // A handle of `layer` that opened the list for writing and wrote "abc".
+  int listWrittenWithAbc(PosixHostFiles& layer) {
+    HostOpen opened = layer.open(path("netmail\\marked.dat"), Access::readWrite);
+    EXPECT_EQ(opened.error, DosError::none);
+    EXPECT_EQ(layer.write(opened.handle, std::string_view("abc")).count, 3u);
+    return opened.handle;
+  }
+
   PosixHostFiles files;
 };
 
@@ -400,6 +418,76 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
   files.close(afterwards.handle);
 }
 
+// An opening to delete asks once about another program's lock and takes
+// none of its own; a write lock of our own handle lets it open, and then
+// stands in the deletion's way.
+TEST_F(HostFilesTest, OpeningToDeleteAsksAboutEveryOtherLock) {
+  struct Case {
+    const char* what;
+    std::function<void()> lockIt;
+    DosError opened;
+    DosError removed;
+  };
+  std::optional<LockingChild> child;
+  std::optional<HostOpen> ours;
+  const Case cases[] = {
+      {"no lock", [] {}, DosError::none, DosError::none},
+      {"another program's read lock", [&] { child.emplace(dir / "1.msg", F_RDLCK); },
+       DosError::none, DosError::sharingViolation},
+      {"another program's write lock", [&] { child.emplace(dir / "1.msg", F_WRLCK); },
+       DosError::sharingViolation, DosError::none},
+      {"a write lock of our own handle",
+       [&] { ours = files.open(path("1.msg"), Access::readWrite); }, DosError::none,
+       DosError::sharingViolation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir / "1.msg", "x");
+    int descriptors = openDescriptorCount();
+    c.lockIt();
+    HostOpen toDelete = files.openToDelete(path("1.msg"));
+    EXPECT_EQ(toDelete.error, c.opened);
+    if (toDelete.error == DosError::none) {
+      EXPECT_EQ(files.removeOpened(path("1.msg"), toDelete.handle), c.removed);
+      EXPECT_EQ(std::filesystem::exists(dir / "1.msg"), c.removed != DosError::none);
+      files.close(toDelete.handle);
+    }
+    if (ours) files.close(ours->handle);
+    ours.reset();
+    child.reset();
+    EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+  }
+}
+
+// What an opening learned for later goes with its handle: the system gives
+// the number of a closed handle again, and the next opening under it starts
+// afresh.
+TEST_F(HostFilesTest, AClosedHandleLeavesNothingToTheNextOpeningOfItsNumber) {
+  ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0644), 0);
+  writeFile(dir / "1.msg", "x");
+  writeFile(dir / "locked.msg", "y");
+  HostOpen pipe = files.openForUpdate(path("pipe.msg"));
+  ASSERT_EQ(pipe.error, DosError::none);
+  EXPECT_EQ(files.size(pipe.handle).error, DosError::none);  // judged: no file to write
+  files.close(pipe.handle);
+  HostOpen message = files.openForUpdate(path("1.msg"));
+  ASSERT_EQ(message.handle, pipe.handle);
+  EXPECT_EQ(files.write(message.handle, std::string_view("z")).error, DosError::none);
+  files.close(message.handle);
+  EXPECT_EQ(readFile(dir / "1.msg"), "z");
+
+  LockingChild child(dir / "locked.msg", F_RDLCK);
+  ASSERT_TRUE(child.locked());
+  HostOpen locked = files.openToDelete(path("locked.msg"));
+  ASSERT_EQ(locked.error, DosError::none);
+  files.close(locked.handle);
+  HostOpen free = files.open(path("1.msg"), Access::read);
+  ASSERT_EQ(free.handle, locked.handle);
+  EXPECT_EQ(files.removeOpened(path("1.msg"), free.handle), DosError::none);
+  files.close(free.handle);
+  EXPECT_FALSE(std::filesystem::exists(dir / "1.msg"));
+}
+
 // Openings for update learn which file they hold only when a lock
 // conflicts; they must still know their own file from another program's.
 TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
@@ -501,6 +589,114 @@ TEST_F(HostFilesTest, FolderLockOfAFolderThatIsNotThere) {
     EXPECT_EQ(lock.handle, -1);
   }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
+}
+
+// The list that the run writes in the folder it holds locked is the run's
+// alone while it runs no command: its next opening for writing answers from
+// what the layer kept at its close, even when another program wrote it
+// meanwhile. Every change that the layer hears of has the file looked at
+// again, so that what another program writes after it is seen.
+TEST_F(HostFilesTest, TheRunsListIsLookedAtAgainAfterEveryChangeTheLayerHearsOf) {
+  const DosPath list = path("netmail\\marked.dat");
+  const std::string theirs = "another program's list";
+  struct Case {
+    const char* what;
+    std::function<void(PosixHostFiles&, int&)> event;
+    bool keptAnswers;
+  };
+  const Case cases[] = {
+      {"nothing", [](PosixHostFiles&, int&) {}, true},
+      {"an opening that only reads it",
+       [&](PosixHostFiles& layer, int&) { layer.close(layer.open(list, Access::read).handle); },
+       true},
+      {"a command", [](PosixHostFiles& layer, int&) { layer.distrustResolvedNames(); }, false},
+      {"forgetting", [](PosixHostFiles& layer, int&) { layer.forgetResolvedNames(); }, false},
+      {"a creation of another file",
+       [&](PosixHostFiles& layer, int&) { layer.create(path("netmail\\new.msg")); }, false},
+      {"a write through another handle",
+       [&](PosixHostFiles& layer, int&) {
+         int handle = layer.openForUpdate(list).handle;
+         layer.write(handle, std::string_view("x"));
+         layer.close(handle);
+       },
+       false},
+      {"a cut through another handle",
+       [&](PosixHostFiles& layer, int&) {
+         int handle = layer.openForUpdate(list).handle;
+         layer.truncate(handle, 2);
+         layer.close(handle);
+       },
+       false},
+      {"its deletion by name", [&](PosixHostFiles& layer, int&) { layer.removeNamed(list); },
+       false},
+      {"its deletion through a handle",
+       [&](PosixHostFiles& layer, int&) {
+         int handle = layer.openToDelete(list).handle;
+         layer.removeOpened(list, handle);
+         layer.close(handle);
+       },
+       false},
+      {"the folder's lock let go and taken again",
+       [&](PosixHostFiles& layer, int& lock) {
+         layer.releaseFolderLock(lock);
+         lock = layer.lockFolderOf(list, std::chrono::seconds(0)).handle;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PosixHostFiles layer;
+    int lock = lockTheListsFolder(layer);
+    layer.close(listWrittenWithAbc(layer));
+
+    c.event(layer, lock);
+    writeFile(dir / "netmail" / "marked.dat", theirs);
+    HostOpen reopened = layer.open(list, Access::readWrite);
+    ASSERT_EQ(reopened.error, DosError::none);
+    std::string bytes(64, '\0');
+    bytes.resize(layer.read(reopened.handle, std::span(bytes)).count);
+    EXPECT_EQ(layer.size(reopened.handle).size, c.keptAnswers ? 3u : theirs.size());
+    EXPECT_EQ(bytes, c.keptAnswers ? "abc" : theirs);
+    layer.close(reopened.handle);
+    layer.releaseFolderLock(lock);
+  }
+}
+
+// The list reopened from what the layer kept still takes its lock: another
+// program's refuses the opening, and our own shows it to the others.
+TEST_F(HostFilesTest, TheRunsListReopenedStillTakesItsLock) {
+  const DosPath list = path("netmail\\marked.dat");
+  int lock = lockTheListsFolder(files);
+  files.close(listWrittenWithAbc(files));
+  {
+    LockingChild child(dir / "netmail" / "marked.dat", F_RDLCK);
+    ASSERT_TRUE(child.locked());
+    EXPECT_EQ(files.open(list, Access::readWrite).error, DosError::sharingViolation);
+  }
+  HostOpen reopened = files.open(list, Access::readWrite);
+  ASSERT_EQ(reopened.error, DosError::none);
+  EXPECT_FALSE(anotherProcessCanLock(dir / "netmail" / "marked.dat"));
+  files.close(reopened.handle);
+  EXPECT_TRUE(anotherProcessCanLock(dir / "netmail" / "marked.dat"));
+  files.releaseFolderLock(lock);
+}
+
+// Two handles of ours that write the run's list each see what the other
+// wrote: neither answers a read from what it wrote itself.
+TEST_F(HostFilesTest, TwoHandlesOnTheRunsListSeeEachOthersWrites) {
+  const DosPath list = path("netmail\\marked.dat");
+  int lock = lockTheListsFolder(files);
+  int first = listWrittenWithAbc(files);
+  HostOpen second = files.open(list, Access::readWrite);
+  ASSERT_EQ(second.error, DosError::none);
+  ASSERT_EQ(files.write(second.handle, std::string_view("XY")).count, 2u);
+  ASSERT_EQ(files.seek(first, 0), DosError::none);
+  std::string bytes(8, '\0');
+  bytes.resize(files.read(first, std::span(bytes)).count);
+  EXPECT_EQ(bytes, "XYc");
+  files.close(second.handle);
+  files.close(first);
+  files.releaseFolderLock(lock);
 }
 
 // A file is created new or not at all: one that stands under the name in

@@ -15,9 +15,7 @@ namespace {
 constexpr unsigned char kLower = 1;
 constexpr unsigned char kUpper = 2;
 
-// The case of every byte, looked up: building the index asks about every
-// name of a folder of 100,000 messages, and a table spares two range tests
-// per byte.
+// The case of every byte: kLower, kUpper or neither.
 constexpr std::array<unsigned char, 256> kCaseOfByte = [] {
   std::array<unsigned char, 256> cases{};
   for (int c = 'a'; c <= 'z'; ++c)

@@ -6,10 +6,11 @@
 // without upper-case letters is what the lower-cased spelling finds, so only
 // names holding both need listing. Among the names with one upper-cased form
 // such a mixed-case name also comes before the all-lower-case one in byte
-// order. A folder of 100,000 messages named "N.msg" therefore costs no memory
-// here. Building lists the folder once; afterwards a lookup costs a binary
-// search, so that many names missing from a large folder do not list it
-// again and again. The names are held in one buffer with a small slot each.
+// order. A folder of 100,000 messages named "N.msg" therefore leaves the
+// index empty. Building reads the folder once; afterwards a lookup searches
+// the sorted names, so that many names missing from a large folder do not
+// have it read again and again. The names are held in one buffer with a
+// small slot each.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +31,13 @@ class FolderIndex {
 
   // Builds the index from a reading of `hostFolder` that the caller makes
   // for a purpose of its own: begin(), then note() with every name that the
-  // folder holds, then end(). A search that lists the folder anyway so
-  // spares a lookup after it the second reading that build() would make.
+  // folder holds, then end(). A search that reads the whole folder for its
+  // matches so leaves the index for a lookup after it, which then reads
+  // nothing of the folder itself.
   void begin();
   void note(std::string_view hostName);
-  // As note(), for a directory entry's NUL-terminated name: its length is
-  // learned in the same pass that judges its case.
+  // As note(), for a directory entry's NUL-terminated name, whose end is
+  // found as its case is judged.
   void note(const char* hostName);
   void end(std::string_view hostFolder);
 

@@ -8,11 +8,15 @@
 namespace kordu::runtime {
 namespace {
 
-int probeFolder(int atFolder, const char* name) {
-  struct stat facts;
-  if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
-  return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
-}
+// A folder on the way: an entry that is no folder is ENOTDIR.
+class FolderProbe final : public HostProbe {
+ public:
+  int tryName(int atFolder, const char* name) override {
+    struct stat facts;
+    if (::fstatat(atFolder, name, &facts, 0) != 0) return errno;
+    return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+  }
+};
 
 // A descriptor of the folder at `hostPath`, or -1 when none can be had
 // (the folder is then used by its path, as a probe judges it).
@@ -41,6 +45,17 @@ Text lowerCase(std::string_view text) {
   return result;
 }
 
+// The key of the folder that holds the last component, "C:\\FIDO" for
+// C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
+// what the keys of the folders on the way are built as. The canonical text
+// ends with "\\" and the last component upper-cased, so its length tells
+// where the key ends. Only for a path with a last component: the root has
+// no folder that holds it.
+std::string_view folderKey(const DosPath& path) {
+  std::string_view canonical = path.canonical;
+  return canonical.substr(0, canonical.size() - path.components.back().size() - 1);
+}
+
 DosError folderError(int errnoValue) {
   return errnoValue == ENOTDIR ? DosError::pathNotFound
                                : dosErrorOf(errnoValue, NamePart::folderOnTheWay);
@@ -59,36 +74,40 @@ HostPathResolver::~HostPathResolver() {
   drop(folders_.begin(), folders_.end());
 }
 
-HostLookup HostPathResolver::resolveFolderAfresh(const DosPath& path) {
+// A scan asks for the folder of every message it opens: the folder found
+// last is compared first, before the search of the folders known.
+HostLookup HostPathResolver::resolveFolder(const DosPath& path) {
   if (path.drive != kOnlyDrive) return {DosError::pathNotFound, {}};
-  std::size_t count = path.components.empty() ? 0 : path.components.size() - 1;
-  if (count == 0) return {DosError::none, "/"};
+  if (path.components.size() < 2) return {DosError::none, "/"};
   std::string_view key = folderKey(path);
-  if (recent_ != folders_.end() && recent_->first == key) {
-    const KnownFolder& recent = recent_->second;
-    if (recent.handle >= 0) return {DosError::none, recent.hostPath, recent.handle};
-    return lookedUp(recent_->second);
-  }
-  if (auto known = folders_.find(key); known != folders_.end()) {
+  if (recent_ == folders_.end() || recent_->first != key) {
+    auto known = folders_.find(key);
+    if (known == folders_.end()) return resolveUnknownFolder(path, key);
     recent_ = known;
-    return lookedUp(known->second);
   }
-  // The caller's spelling of every folder exists: that is what the lookup
-  // picks at each step, and one call shows it.
+  return lookedUp(recent_->second);
+}
+
+// The caller's spelling of every folder exists most often: that is what the
+// lookup picks at each step, and opening the whole path shows it.
+HostLookup HostPathResolver::resolveUnknownFolder(const DosPath& path, std::string_view key) {
+  const std::size_t count = path.components.size() - 1;
   std::string exact;
   for (std::size_t i = 0; i < count; ++i)
     exact = joinHostPath(exact, path.components[i]);
   int handle = openFolder(exact);
   if (handle < 0) {
-    int probed = probeFolder(AT_FDCWD, exact.c_str());
+    int probed = FolderProbe().tryName(AT_FDCWD, exact.c_str());
     if (probed == ENOENT) {
       HostLookup walked = walkFolders(path, count);
       if (walked.error != DosError::none) return walked;
-      return lookedUp(folders_.find(key)->second);
+      recent_ = folders_.find(key);
+      return lookedUp(recent_->second);
     }
     if (probed != 0) return {folderError(probed), {}, AT_FDCWD, probed};
   }
-  return lookedUp(folders_.emplace(key, KnownFolder{exact, handle}).first->second);
+  recent_ = folders_.emplace(key, KnownFolder{exact, handle}).first;
+  return lookedUp(recent_->second);
 }
 
 HostLookup HostPathResolver::lookedUp(KnownFolder& known) {
@@ -98,31 +117,24 @@ HostLookup HostPathResolver::lookedUp(KnownFolder& known) {
 
 HostLookup HostPathResolver::walkFolders(const DosPath& path, std::size_t count) {
   HostLookup folder{DosError::none, "/"};
+  FolderProbe probe;
   for (std::size_t i = 0; i < count; ++i) {
     Text key = prefixKey(path, i + 1);
     auto known = folders_.find(key);
     if (known == folders_.end()) {
-      HostName step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probeFolder);
+      Text name;
+      HostStatus step = lookUp(folder, path.components[i], NamePart::folderOnTheWay, probe, name);
       if (step.error != DosError::none) return {step.error, {}, AT_FDCWD, step.hostErrno};
       known =
-          folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, step.name)})
-              .first;
+          folders_.emplace(std::move(key), KnownFolder{joinHostPath(folder.hostPath, name)}).first;
     }
     folder.hostPath = known->second.hostPath;
   }
   return folder;
 }
 
-HostName HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
-                                  NamePart part, const HostProbe& probe) {
-  HostName found;
-  HostStatus status = lookUpInto(folder, component, part, probe, found.name);
-  if (status.error != DosError::none) return {status.error, {}, status.hostErrno};
-  return found;
-}
-
-HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_view component,
-                                        NamePart part, const HostProbe& probe, Text& name) {
+HostStatus HostPathResolver::lookUp(const HostLookup& folder, std::string_view component,
+                                    NamePart part, HostProbe& probe, Text& name) {
   auto failed = [part](int errnoValue) -> HostStatus {
     return {
         part == NamePart::folderOnTheWay ? folderError(errnoValue) : dosErrorOf(errnoValue, part),
@@ -131,8 +143,8 @@ HostStatus HostPathResolver::lookUpInto(const HostLookup& folder, std::string_vi
   auto tried = [&](std::string_view spelling) {
     name.clear();
     name.append(spelling);
-    if (folder.folderHandle != AT_FDCWD) return probe(folder.folderHandle, name.c_str());
-    return probe(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
+    if (folder.folderHandle != AT_FDCWD) return probe.tryName(folder.folderHandle, name.c_str());
+    return probe.tryName(AT_FDCWD, joinHostPath(folder.hostPath, name).c_str());
   };
   int probed = tried(component);
   if (probed == 0) return {};
@@ -198,8 +210,6 @@ void HostPathResolver::noteRemoved(const DosPath& path, std::string_view hostFol
 
 // A new or vanished entry can change what a folder name in its place
 // resolves to; no other remembered folder is affected.
-// The key is built in a kept buffer: a scan deletes and creates files one
-// after the other.
 void HostPathResolver::forgetFoldersNamed(const DosPath& path, std::string_view hostName) {
   Text& key = keyBuffer_;
   key.assign(folderKey(path));
@@ -228,8 +238,8 @@ void HostPathResolver::forget() {
   index_.clear();
 }
 
-// The folders are resolved again, which costs a call each; reading a large
-// folder again costs far more, so its index stays as a hint.
+// The folders are resolved again; the index stays as a hint that each
+// lookup confirms (lookUp()).
 void HostPathResolver::distrust() {
   drop(folders_.begin(), folders_.end());
   index_.keepAsHint();

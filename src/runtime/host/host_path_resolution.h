@@ -3,21 +3,21 @@
 // C: is the host root. Each component is looked up case-insensitively: the
 // caller's spelling first, then the upper-cased one, then the one entry whose
 // upper-cased name matches (the first in byte order when several do). The
-// first two are single system calls; only the third lists the folder, once,
-// into a FolderIndex of its mixed-case names, and tries the lower-cased
-// spelling when none of them matches. Since the folders are resolved one after the other, a
-// missing folder on the way (pathNotFound) is told from a missing last
-// component (fileNotFound) without probing afterwards.
+// first two are tried by their names; only the third reads the folder, into
+// a FolderIndex of its mixed-case names, and tries the lower-cased spelling
+// when none of them matches. Since the folders are resolved one after the
+// other, a missing folder on the way (pathNotFound) is told from a missing
+// last component (fileNotFound) without probing afterwards.
 //
 // Resolved folders are remembered for the run, each with a descriptor
 // (O_PATH, close-on-exec) that the names inside it are opened, examined and
-// deleted through: a name then costs the kernel one component to walk, not
-// the whole path. What the program creates and deletes itself updates that
-// memory; forget() drops it and closes the descriptors. After every command,
+// deleted through, so that a name is looked for in the folder that was
+// resolved, whatever another program does to the path that led there. What
+// the program creates and deletes itself keeps the remembered folders up to
+// date; forget() drops them and closes the descriptors. After every command,
 // since another program may change the folders, distrust() drops the folders
 // and keeps the index of mixed-case names only as a hint, which each lookup
-// confirms: a folder of 100,000 messages is then read once per scan, not once
-// before the command and again after it.
+// confirms and which is read afresh at most once when it does not.
 // Between two commands a folder that another program renames or replaces
 // therefore stays the one the name stood for when it was resolved.
 #pragma once
@@ -25,9 +25,7 @@
 #include <fcntl.h>
 
 #include <map>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "runtime/dos/dos_path.h"
 #include "runtime/host/errno_to_dos_error.h"
@@ -47,46 +45,15 @@ struct HostLookup {
   int hostErrno = 0;  // behind `error`: ENOENT, ENOTDIR, ...
 };
 
-struct HostName {
-  DosError error = DosError::none;
-  Text name;          // "12.msg"
-  int hostErrno = 0;  // what the probe returned last, behind `error`
-};
-
-// Tries one host name: `name` inside the folder `atFolder` is a descriptor
-// of, or a whole host path when `atFolder` is AT_FDCWD, as the *at() system
-// calls take them. Returns 0 when it stands for the entry sought (keeping
-// whatever it opened), else the errno. Only ENOENT makes the lookup try the
-// next spelling.
-//
-// It refers to the caller's callable, which must outlive the lookup (a lambda
-// handed to the lookup's call does): every message a scan opens is probed,
-// and a call through two pointers costs less than std::function's making
-// and calling.
+// Tries one host name for a lookup: `name` inside the folder that `atFolder`
+// is a descriptor of, or a whole host path when `atFolder` is AT_FDCWD, as
+// the *at() system calls take them. tryName() returns 0 when the name stands
+// for the entry sought (the probe keeps whatever it opened or learned of
+// it), else the errno; only ENOENT makes the lookup try the next spelling.
 class HostProbe {
  public:
-  template <typename Probe>
-  requires(!std::is_function_v<std::remove_reference_t<Probe>> &&
-           !std::is_same_v<std::remove_cvref_t<Probe>, HostProbe> &&
-           std::is_invocable_r_v<int, Probe&, int, const char*>)
-      HostProbe(Probe&& probe)  // NOLINT(google-explicit-constructor): a lambda stands in its place
-      : probe_(static_cast<const void*>(std::addressof(probe))),
-        call_([](const void* probe, int atFolder, const char* name) -> int {
-          auto& callable = *static_cast<std::remove_reference_t<Probe>*>(const_cast<void*>(probe));
-          return callable(atFolder, name);
-        }) {}
-  HostProbe(int (*probe)(int atFolder, const char* name))
-      : probe_(reinterpret_cast<const void*>(probe)),
-        call_([](const void* probe, int atFolder, const char* name) -> int {
-          return reinterpret_cast<int (*)(int, const char*)>(const_cast<void*>(probe))(atFolder,
-                                                                                       name);
-        }) {}
-
-  int operator()(int atFolder, const char* name) const { return call_(probe_, atFolder, name); }
-
- private:
-  const void* probe_;
-  int (*call_)(const void* probe, int atFolder, const char* name);
+  virtual ~HostProbe() = default;
+  virtual int tryName(int atFolder, const char* name) = 0;
 };
 
 class HostPathResolver {
@@ -95,24 +62,15 @@ class HostPathResolver {
   // in the root, "/fido/netmail" for C:\FIDO\NETMAIL\12.MSG. pathNotFound
   // for a folder that does not exist, on a drive that does not exist, or a
   // component on the way that is no folder.
-  // The folder asked for last is answered inline: a scan asks for it for
-  // every message.
-  HostLookup resolveFolder(const DosPath& path) {
-    if (const KnownFolder* recent = recentFolderOf(path))
-      return {DosError::none, recent->hostPath, recent->handle};
-    return resolveFolderAfresh(path);
-  }
+  HostLookup resolveFolder(const DosPath& path);
 
   // Looks `component` up in `folder` (as resolveFolder() found it), probing
-  // each spelling in turn; the host name of the entry found, which the
-  // caller joins to the folder's path only when it needs the whole path.
-  HostName lookUp(const HostLookup& folder, std::string_view component, NamePart part,
-                  const HostProbe& probe);
-  // As lookUp(), the host name into `name`, whose buffer is reused: the
-  // name of every message a scan opens goes straight where the caller keeps
-  // it. `name` holds the last spelling tried when the lookup fails.
-  HostStatus lookUpInto(const HostLookup& folder, std::string_view component, NamePart part,
-                        const HostProbe& probe, Text& name);
+  // each spelling in turn. The host name of the entry found goes into
+  // `name`, which the caller joins to the folder's path only when it needs
+  // the whole path. When the lookup fails, `name` holds the last spelling
+  // tried and the status the errno that ended the lookup.
+  HostStatus lookUp(const HostLookup& folder, std::string_view component, NamePart part,
+                    HostProbe& probe, Text& name);
 
   // The program created or deleted `hostName` in the folder of `path`.
   void noteCreated(const DosPath& path, std::string_view hostFolder, std::string_view hostName);
@@ -144,25 +102,7 @@ class HostPathResolver {
     int handle = -1;  // opened when the folder is first asked for itself
   };
   using KnownFolders = std::map<Text, KnownFolder, std::less<>>;
-  // The folder that resolveFolder() found last, when it holds the last
-  // component of `path` and has its descriptor.
-  const KnownFolder* recentFolderOf(const DosPath& path) const {
-    if (recent_ == folders_.end() || recent_->second.handle < 0 || path.drive != kOnlyDrive ||
-        path.components.size() < 2)
-      return nullptr;
-    return recent_->first == folderKey(path) ? &recent_->second : nullptr;
-  }
-  // The key of the folder that holds the last component, "C:\\FIDO" for
-  // C:\\FIDO\\12.MSG: the canonical text up to its last separator, which is
-  // what the keys of the folders on the way are built as. The canonical
-  // text ends with "\\" and the last component upper-cased, so its length
-  // tells where the key ends without a search of the text. Only for a path
-  // with a last component: the root has no folder that holds it.
-  static std::string_view folderKey(const DosPath& path) {
-    std::string_view canonical = path.canonical;
-    return canonical.substr(0, canonical.size() - path.components.back().size() - 1);
-  }
-  HostLookup resolveFolderAfresh(const DosPath& path);
+  HostLookup resolveUnknownFolder(const DosPath& path, std::string_view key);
   HostLookup lookedUp(KnownFolder& known);
   void drop(KnownFolders::iterator first, KnownFolders::iterator last);
   HostLookup walkFolders(const DosPath& path, std::size_t count);
@@ -173,8 +113,7 @@ class HostPathResolver {
                              std::string_view upper);
 
   KnownFolders folders_;  // by canonical folder text
-  // The folder that resolveFolder() found last, or folders_.end(): a scan
-  // asks for the same folder for every message.
+  // The folder that resolveFolder() found last, or folders_.end().
   KnownFolders::iterator recent_ = folders_.end();
   FolderIndex index_;
   Text keyBuffer_;  // forgetFoldersNamed()'s

@@ -35,7 +35,7 @@ class KnownFileEnd {
 
  private:
   std::size_t length_ = 0;  // the file's last length_ bytes are known
-  std::array<char, kTailBytes> tail_;
+  std::array<char, kTailBytes> tail_{};
 };
 
 }  // namespace kordu::runtime

@@ -83,10 +83,10 @@ bool OpenFileLocks::holdsWriteLock(int handle) const {
   });
 }
 
-// A handle whose identity was never asked for shares its file with no
-// handle that waits for a lock: that one would have asked.
-// The handle closed is most often the one opened last: the search starts at
-// the end, where erasing moves nothing.
+// A handle whose file was never learned shares that file with no handle
+// that waits for a lock: that one would have learned the files of every
+// handle (heldByUs()). The handle closed is most often one opened lately, so
+// the search starts at the end.
 void OpenFileLocks::releaseHeld(int handle) {
   auto closing = std::find_if(held_.rbegin(), held_.rend(),
                               [&](const Held& held) { return held.handle == handle; });

@@ -10,9 +10,11 @@
 // locks conflict, and when the handle holding the lock closes, the lock
 // passes to another handle of ours.
 //
-// Which file a handle stands for (its device and inode) is asked of the host
-// only when a lock conflicts: the program rarely holds one file twice, and
-// most openings then cost the lock alone.
+// Which file a handle stands for (its device and inode) is learned from the
+// host only when an opening's lock conflicts, or when the layer asks whether
+// a handle of ours holds a file; the opening that meets a conflict learns
+// the file of every handle of ours, so a handle that waits for a lock always
+// finds the one that holds it.
 #pragma once
 
 #include <sys/stat.h>
@@ -50,9 +52,9 @@ class OpenFileLocks {
   bool holdsFile(const struct stat& facts);
 
   // Forgets `handle`, just closed; its lock passes to another handle of ours
-  // on the same file. The handle opened last, whose identity was never
-  // asked for, as a message's is, is forgotten inline: no handle of ours
-  // waits for its lock (release()).
+  // on the same file. A handle whose file was never learned has no handle of
+  // ours waiting for its lock, and the handle opened last is the one most
+  // often closed: such a handle goes at once.
   void release(int handle) {
     if (!held_.empty() && held_.back().handle == handle && !held_.back().identityKnown) {
       held_.pop_back();

@@ -64,6 +64,15 @@ bool isReadOnly(mode_t mode) {
   return (mode & 0222) == 0;
 }
 
+// What the program may write: a regular file that is not read-only.
+bool isWritableFile(mode_t mode) {
+  return S_ISREG(mode) && !isReadOnly(mode);
+}
+
+FileFacts factsOf(const struct stat& facts) {
+  return {facts.st_mode, static_cast<std::uint64_t>(facts.st_size)};
+}
+
 bool noSpaceLeft(int errnoValue) {
   return errnoValue == ENOSPC || errnoValue == EDQUOT || errnoValue == EFBIG;
 }
@@ -87,6 +96,41 @@ const char* nameIn(const HostLookup& folder, const std::string& hostName, std::s
   return byPath.c_str();
 }
 
+// Looks at each spelling with fstatat(): the entry found is judged as what
+// a link names, or, with AT_SYMLINK_NOFOLLOW, as itself.
+class StatProbe final : public HostProbe {
+ public:
+  StatProbe(struct stat& facts, int flags) : facts_(facts), flags_(flags) {}
+  int tryName(int atFolder, const char* name) override {
+    return ::fstatat(atFolder, name, &facts_, flags_) == 0 ? 0 : errno;
+  }
+
+ private:
+  struct stat& facts_;
+  int flags_;
+};
+
+// Opens each spelling with `flags`, keeping the handle of the one that
+// opens. The lookup judges a refused opening by openErrno(); systemErrno()
+// is the system's own errno (ELOOP for a link) of the last spelling refused.
+class OpeningProbe final : public HostProbe {
+ public:
+  explicit OpeningProbe(int flags) : flags_(flags) {}
+  int tryName(int atFolder, const char* name) override {
+    handle_ = openRetrying(atFolder, name, flags_);
+    if (handle_ >= 0) return 0;
+    systemErrno_ = errno;
+    return openErrno(flags_, systemErrno_);
+  }
+  int handle() const { return handle_; }
+  int systemErrno() const { return systemErrno_; }
+
+ private:
+  int flags_;
+  int handle_ = -1;
+  int systemErrno_ = 0;
+};
+
 void addEntry(DirectoryEntryList& entries, std::string_view hostName, const struct stat& facts) {
   bool isDirectory = S_ISDIR(facts.st_mode);
   entries.add(hostName, isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(facts.st_size),
@@ -95,7 +139,7 @@ void addEntry(DirectoryEntryList& entries, std::string_view hostName, const stru
 
 }  // namespace
 
-PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const HostProbe& probe) {
+PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, HostProbe& probe) {
   Found found;
   HostLookup folder = resolver_.resolveFolder(path);
   found.error = folder.error;
@@ -104,12 +148,12 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
   found.folderHandle = folder.folderHandle;
   if (path.components.empty()) {
     found.folder = "/";  // the root itself
-    found.hostErrno = probe(AT_FDCWD, "/");
+    found.hostErrno = probe.tryName(AT_FDCWD, "/");
     found.error = dosErrorOf(found.hostErrno);
     return found;
   }
-  HostStatus entry = resolver_.lookUpInto(folder, path.components.back(), NamePart::lastComponent,
-                                          probe, found.hostName);
+  HostStatus entry = resolver_.lookUp(folder, path.components.back(), NamePart::lastComponent,
+                                      probe, found.hostName);
   found.folder = folder.hostPath;
   found.error = entry.error;
   found.hostErrno = entry.hostErrno;
@@ -119,161 +163,163 @@ PosixHostFiles::Found PosixHostFiles::lookUpLast(const DosPath& path, const Host
 
 // An entry judged as itself: a link is the link, dangling or not.
 PosixHostFiles::Found PosixHostFiles::lookUpItself(const DosPath& path, struct stat& facts) {
-  return lookUpLast(path, [&facts](int atFolder, const char* name) {
-    return ::fstatat(atFolder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
-  });
+  StatProbe itself(facts, AT_SYMLINK_NOFOLLOW);
+  return lookUpLast(path, itself);
 }
 
-// The lookup judges a refused opening by openErrno(); the errno reported is
-// the system's own (ELOOP for a link), that of the last spelling tried.
-// Every message a scan opens comes this way, without a heap allocation.
+// The errno reported for a refused opening is the system's own.
 PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, int& handle) {
-  struct Attempt {
-    int flags;
-    int handle = -1;
-    int systemErrno = 0;
-  } attempt{flags};
-  Found found = lookUpLast(path, [&attempt](int atFolder, const char* name) {
-    attempt.handle = openRetrying(atFolder, name, attempt.flags);
-    if (attempt.handle >= 0) return 0;
-    attempt.systemErrno = errno;
-    return openErrno(attempt.flags, attempt.systemErrno);
-  });
-  handle = attempt.handle;
-  if (found.error != DosError::none && attempt.systemErrno != 0)
-    found.hostErrno = attempt.systemErrno;
+  OpeningProbe opening(flags);
+  Found found = lookUpLast(path, opening);
+  handle = opening.handle();
+  if (found.error != DosError::none && opening.systemErrno() != 0)
+    found.hostErrno = opening.systemErrno();
   return found;
 }
 
 HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
-  return openFound(path, access, false);
+  return access == Access::read ? openForReading(path) : openForWriting(path, access);
 }
 
-HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
-  return openFound(path, Access::readWrite, true);
-}
-
-// A handle left to be judged at its first write keeps O_NONBLOCK: a
-// regular file does not heed it, and anything else fails its first read
-// and is refused its first write, so the flag never matters, and a message
-// that is only read costs no call for it. So does a file opened again that
-// the layer knows to be the regular file it was.
-HostOpen PosixHostFiles::openFound(const DosPath& path, Access access, bool judgeLater) {
+HostOpen PosixHostFiles::openForReading(const DosPath& path) {
   int handle = -1;
-  const int flags = openFlags(access);
-  Found found = openLast(path, flags, handle);
+  Found found = openLast(path, openFlags(Access::read), handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
-  const bool known = !judgeLater && reopensKnownFile(found, access);
   struct stat facts;
-  HostStatus admitted =
-      judgeLater || known
-          ? (locks_.admit(handle, access, nullptr) ? HostStatus{} : kLockedByAnother)
-          : admit(handle, access, facts);
-  if (admitted.error == DosError::none && !judgeLater && !known &&
-      ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    admitted = hostStatusOf(errno);
-  if (admitted.error != DosError::none) {
-    close(handle);
-    return {admitted.error, -1, admitted.hostErrno};
-  }
-  OpenFile& file = openFile(handle);
-  file.position = 0;
-  file.open = true;
-  file.lockAsked = false;
-  file.factsKnown = !judgeLater;
-  file.judgeBeforeWrite = judgeLater;
-  file.end.forget();
-  if (known) {
-    file.mode = closedFile_->mode;
-    file.size = closedFile_->size;
-    file.end = closedFile_->end;
-    closedFile_.reset();
-  } else {
-    file.mode = judgeLater ? 0 : facts.st_mode;
-    file.size = judgeLater ? 0 : static_cast<std::uint64_t>(facts.st_size);
-  }
-  file.hostName = std::move(found.hostName);
-  // A message's opening keeps nothing while no handle keeps an end: no call.
-  if (judgeLater && keptHandle_ < 0)
-    file.keptAfterClose = false;
-  else
-    keepEndOf(handle, file, found, judgeLater ? Access::read : access);
+  if (HostStatus admitted = admit(handle, Access::read, facts); admitted.error != DosError::none)
+    return refused(handle, admitted);
+  OpenFile& file = trackOpened(handle, found, factsOf(facts));
+  kept_.noteOpened(file.hostName);
   return {DosError::none, handle};
 }
 
-// The file that the layer kept at its close, opened again for writing: only
-// the run has written it since (it holds the folder's lock, and no command
-// ran), so it is still the regular file, with the bits and the size, that
-// the layer knew.
-bool PosixHostFiles::reopensKnownFile(const Found& found, Access access) const {
-  return access != Access::read && closedFile_ && closedFile_->hostName == found.hostName &&
-         found.folder == lockedFolder_;
+// The run's own file in the folder it holds locked, opened again, is still
+// the regular file that the layer kept at its close (KeptFile).
+HostOpen PosixHostFiles::openForWriting(const DosPath& path, Access access) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(access), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  if (std::optional<FileFacts> kept = kept_.factsAtClose(found.folder, found.hostName))
+    return reopenKept(handle, found, access, *kept);
+  struct stat facts;
+  if (HostStatus admitted = admit(handle, access, facts); admitted.error != DosError::none)
+    return refused(handle, admitted);
+  return handOutWriter(handle, found, factsOf(facts));
 }
 
-// Two handles of ours that write one file would each miss the other's
-// writes: neither keeps the end. One handle at a time keeps it, so that the
-// opening of a message, which keeps nothing, costs one comparison here. An
-// openForUpdate() handle (`access` read here) learned nothing at its opening
-// and keeps nothing.
-void PosixHostFiles::keepEndOf(int handle, OpenFile& file, const Found& found, Access access) {
-  file.keptAfterClose = false;
-  if (keptHandle_ >= 0 && openFile(keptHandle_).hostName == file.hostName) {
-    openFile(keptHandle_).keptAfterClose = false;
-    keptHandle_ = -1;
-    return;
-  }
-  if (keptHandle_ >= 0 || access == Access::read || lockedFolder_.empty() ||
-      found.folder != lockedFolder_)
-    return;
-  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
-    const OpenFile& beside = openFiles_[other];
-    if (static_cast<int>(other) != handle && beside.open && beside.hostName == file.hostName)
-      return;
-  }
-  file.keptAfterClose = true;
-  keptHandle_ = handle;
+// The handle keeps O_NONBLOCK, which a regular file does not heed.
+HostOpen PosixHostFiles::reopenKept(int handle, Found& found, Access access,
+                                    const FileFacts& facts) {
+  if (!locks_.admit(handle, access, nullptr)) return refused(handle, kLockedByAnother);
+  return handOutWriter(handle, found, facts);
 }
 
-void PosixHostFiles::forgetClosedFile(std::string_view hostName) {
-  if (closedFile_ && closedFile_->hostName == hostName) closedFile_.reset();
+HostOpen PosixHostFiles::handOutWriter(int handle, Found& found, const FileFacts& facts) {
+  OpenFile& file = trackOpened(handle, found, facts);
+  kept_.openedForWriting(handle, found.folder, file.hostName,
+                         !openElsewhere(handle, file.hostName));
+  return {DosError::none, handle};
+}
+
+// The handle keeps O_NONBLOCK: a regular file does not heed it, and anything
+// else fails its first read and is refused its first write, so the flag
+// never matters.
+HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::readWrite), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  if (!locks_.admit(handle, Access::readWrite, nullptr)) return refused(handle, kLockedByAnother);
+  OpenFile& file = trackOpened(handle, found, std::nullopt);
+  kept_.noteOpened(file.hostName);
+  return {DosError::none, handle};
+}
+
+// The file is judged as open() judges it for reading, and takes no lock. A
+// write lock that one of our own handles holds refuses no opening, as it
+// refuses none of open(); the deletion then finds that handle in its way.
+HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
+  int handle = -1;
+  Found found = openLast(path, openFlags(Access::read), handle);
+  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
+  struct stat facts;
+  if (::fstat(handle, &facts) != 0) return refused(handle, hostStatusOf(errno));
+  if (!S_ISREG(facts.st_mode)) return refused(handle, kRefused);
+  const short inTheWay = lockInTheWay(handle);
+  if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) return refused(handle, kLockedByAnother);
+  trackOpened(handle, found, factsOf(facts));
+  lockAnswers_.push_back({handle, inTheWay != F_UNLCK});
+  return {DosError::none, handle};
+}
+
+HostOpen PosixHostFiles::refused(int handle, HostStatus status) {
+  close(handle);
+  return {status.error, -1, status.hostErrno};
 }
 
 // The checks that follow a successful open: only regular files are files
 // here, the read-only rule holds for root too, and another program's lock
-// refuses the open.
+// refuses the open. A handle that passes them transfers blocking.
 HostStatus PosixHostFiles::admit(int handle, Access access, struct stat& facts) {
   if (::fstat(handle, &facts) != 0) return hostStatusOf(errno);
   if (!S_ISREG(facts.st_mode)) return kRefused;
   if (access != Access::read && isReadOnly(facts.st_mode)) return kRefused;
   if (!locks_.admit(handle, access, &facts)) return kLockedByAnother;
+  if (::fcntl(handle, F_SETFL, openFlags(access) & ~O_NONBLOCK) != 0) return hostStatusOf(errno);
   return {};
 }
 
-// 0, or the errno of the fstat() that failed.
+PosixHostFiles::OpenFile& PosixHostFiles::trackOpened(int handle, Found& found,
+                                                      const std::optional<FileFacts>& facts) {
+  OpenFile& file = openFile(handle);
+  file.open = true;
+  file.position = 0;
+  file.facts = facts;
+  file.hostName = std::move(found.hostName);
+  return file;
+}
+
+bool PosixHostFiles::openElsewhere(int handle, const std::string& hostName) const {
+  for (std::size_t other = 0; other < openFiles_.size(); ++other) {
+    const OpenFile& beside = openFiles_[other];
+    if (static_cast<int>(other) != handle && beside.open && beside.hostName == hostName)
+      return true;
+  }
+  return false;
+}
+
+void PosixHostFiles::growOpenFiles(std::size_t index) {
+  openFiles_.resize(index + 1);
+}
+
+// Only an openForUpdate() handle opens without the facts of its file: it
+// learns them when it is first written, sized or deleted through, and its
+// file is judged then as admit() judges a file for writing. 0, or the errno
+// of the fstat() that failed.
 int PosixHostFiles::learnFacts(int handle, OpenFile& file) {
-  if (file.factsKnown) return 0;
+  if (file.facts) return 0;
   struct stat facts;
   if (::fstat(handle, &facts) != 0) return errno;
-  file.factsKnown = true;
-  file.mode = facts.st_mode;
-  file.size = static_cast<std::uint64_t>(facts.st_size);
+  file.facts = factsOf(facts);
+  if (!isWritableFile(facts.st_mode)) unwritable_.push_back(handle);
   return 0;
 }
 
-// What admit() refuses for writing, judged when an openForUpdate() handle is
-// first written.
+// What admit() refuses for writing, for the file of an openForUpdate()
+// handle. A write on a handle opened for reading is refused by the system
+// itself.
 HostStatus PosixHostFiles::judgeForWriting(int handle, OpenFile& file) {
-  if (!file.judgeBeforeWrite) return {};
   if (int failed = learnFacts(handle, file); failed != 0) return hostStatusOf(failed);
-  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return kRefused;
-  file.judgeBeforeWrite = false;
+  if (!unwritable_.empty() &&
+      std::find(unwritable_.begin(), unwritable_.end(), handle) != unwritable_.end())
+    return kRefused;
   return {};
 }
 
 // The name is looked at as itself: a dangling link stands there as much as
-// a file does, and nothing is created through it.
+// a file does, and nothing is created through it. Whatever name it makes, a
+// creation forgets what the layer kept of the run's own file.
 HostStatus PosixHostFiles::create(const DosPath& path) {
-  closedFile_.reset();
+  kept_.forget();
   struct stat facts;
   Found found = lookUpItself(path, facts);
   if (found.error == DosError::none) return {DosError::fileExists, EEXIST};
@@ -305,11 +351,14 @@ HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found
   return examined != 0 ? hostStatusOf(examined) : kRefused;
 }
 
+// The handle that keeps the run's own file answers a read of its last bytes
+// from what it wrote and read there.
 HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   OpenFile& file = openFile(handle);
   std::uint64_t& position = file.position;
+  KnownFileEnd* end = file.facts ? kept_.endKeptBy(handle) : nullptr;
   std::size_t known = 0;
-  if (file.keptAfterClose && file.end.read(position, into, file.size, known)) {
+  if (end != nullptr && end->read(position, into, file.facts->size, known)) {
     position += known;
     return {DosError::none, known};
   }
@@ -319,7 +368,7 @@ HostTransfer PosixHostFiles::read(int handle, std::span<char> into) {
   } while (count < 0 && errno == EINTR);
   if (count < 0) return {dosErrorOf(errno), 0};
   const auto done = static_cast<std::size_t>(count);
-  if (file.keptAfterClose) file.end.noteRead(position, into.first(done), file.size);
+  if (end != nullptr) end->noteRead(position, into.first(done), file.facts->size);
   position += done;
   return {DosError::none, done};
 }
@@ -330,7 +379,7 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
   OpenFile& file = openFile(handle);
   if (HostStatus judged = judgeForWriting(handle, file); judged.error != DosError::none)
     return {judged.error, 0, judged.hostErrno};
-  forgetClosedFile(file.hostName);
+  kept_.noteChanged(file.hostName);
   std::size_t done = 0;
   int stopped = 0;
   while (done < bytes.size()) {
@@ -341,8 +390,11 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
     if (count <= 0) break;
     done += static_cast<std::size_t>(count);
   }
-  if (file.keptAfterClose) file.end.noteWrite(file.position, bytes.first(done), file.size);
-  file.size = std::max(file.size, file.position + done);
+  if (file.facts) {
+    if (KnownFileEnd* end = kept_.endKeptBy(handle))
+      end->noteWrite(file.position, bytes.first(done), file.facts->size);
+    file.facts->size = std::max(file.facts->size, file.position + done);
+  }
   if (stopped != 0 && !noSpaceLeft(stopped)) return {dosErrorOf(stopped), done, stopped};
   file.position += done;
   return {DosError::none, done, stopped};
@@ -351,18 +403,14 @@ HostTransfer PosixHostFiles::write(int handle, std::span<const char> bytes) {
 DosError PosixHostFiles::seek(int handle, std::uint64_t offset) {
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
     return DosError::accessDenied;
-  positionOf(handle) = offset;
+  openFile(handle).position = offset;
   return DosError::none;
-}
-
-void PosixHostFiles::growOpenFiles(std::size_t index) {
-  openFiles_.resize(index + 1);
 }
 
 HostSize PosixHostFiles::size(int handle) {
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return {dosErrorOf(failed), 0};
-  return {DosError::none, file.size};
+  return {DosError::none, file.facts->size};
 }
 
 DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
@@ -374,29 +422,31 @@ DosError PosixHostFiles::truncate(int handle, std::uint64_t size) {
   } while (cut != 0 && errno == EINTR);
   if (cut != 0) return dosErrorOf(errno);
   OpenFile& file = openFile(handle);
-  file.size = size;
-  file.end.forget();
-  forgetClosedFile(file.hostName);
+  if (file.facts) file.facts->size = size;
+  if (KnownFileEnd* end = kept_.endKeptBy(handle)) end->forget();
+  kept_.noteChanged(file.hostName);
   return DosError::none;
 }
 
 HostStatus PosixHostFiles::close(int handle) {
   OpenFile& file = openFile(handle);
-  if (file.open && file.keptAfterClose) {
-    if (!closedFile_) closedFile_ = ClosedFile{};
-    closedFile_->hostName = file.hostName;
-    closedFile_->mode = file.mode;
-    closedFile_->size = file.size;
-    closedFile_->end = file.end;
-  }
+  if (kept_.keeps(handle)) kept_.noteClosed(handle, file.facts);
   file.open = false;
-  file.keptAfterClose = false;
-  if (handle == keptHandle_) keptHandle_ = -1;
+  forgetOpeningOf(handle);
   int closed = ::close(handle);
   int closeErrno = closed == 0 ? 0 : errno;
   locks_.release(handle);
   // After EINTR the handle is gone on Linux all the same.
   return closed == 0 || closeErrno == EINTR ? HostStatus{} : hostStatusOf(closeErrno);
+}
+
+// What an openForUpdate() or an openToDelete() left for later goes with its
+// handle; most handles left nothing.
+void PosixHostFiles::forgetOpeningOf(int handle) {
+  if (!unwritable_.empty()) std::erase(unwritable_, handle);
+  if (!lockAnswers_.empty())
+    std::erase_if(lockAnswers_,
+                  [handle](const LockAnswer& answer) { return answer.handle == handle; });
 }
 
 DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind kind) {
@@ -412,9 +462,8 @@ DirectoryMatches PosixHostFiles::findMatches(const DosPath& pattern, MatchKind k
 // names that fit 8.3.
 DirectoryMatches PosixHostFiles::findNamed(const DosPath& pattern, MatchKind kind) {
   struct stat facts;
-  Found found = lookUpLast(pattern, [&](int atFolder, const char* name) {
-    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
-  });
+  StatProbe named(facts, 0);
+  Found found = lookUpLast(pattern, named);
   if (found.error != DosError::none) return {found.error, {}};
   const std::string& hostName = found.hostName;
   bool fitsListing = kind == MatchKind::filesOnly || shortNameOf(hostName).has_value();
@@ -476,7 +525,7 @@ DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& en
 // opened to ask has no lock.
 DosError PosixHostFiles::removeRegularFile(const DosPath& path, const HostLookup& folder,
                                            const std::string& hostName, const struct stat& facts) {
-  if (!S_ISREG(facts.st_mode) || isReadOnly(facts.st_mode)) return DosError::accessDenied;
+  if (!isWritableFile(facts.st_mode)) return DosError::accessDenied;
   std::string byPath;
   int handle =
       openRetrying(folder.folderHandle, nameIn(folder, hostName, byPath), openFlags(Access::read));
@@ -501,53 +550,24 @@ DosError PosixHostFiles::removeNamed(const DosPath& path) {
   return unlinkFound(path, folder, found.hostName);
 }
 
-// The file is judged as open() judges it for reading. A write lock that
-// one of our own handles holds refuses no opening, as it refuses none of
-// open(); the deletion then finds that handle in its way.
-HostOpen PosixHostFiles::openToDelete(const DosPath& path) {
-  int handle = -1;
-  Found found = openLast(path, openFlags(Access::read), handle);
-  if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
-  struct stat facts;
-  HostStatus admitted;
-  short inTheWay = F_UNLCK;
-  if (::fstat(handle, &facts) != 0) {
-    admitted = hostStatusOf(errno);
-  } else if (!S_ISREG(facts.st_mode)) {
-    admitted = kRefused;
-  } else {
-    inTheWay = lockInTheWay(handle);
-    if (inTheWay == F_WRLCK && !locks_.holdsFile(facts)) admitted = kLockedByAnother;
-  }
-  if (admitted.error != DosError::none) {
-    ::close(handle);
-    return {admitted.error, -1, admitted.hostErrno};
-  }
-  OpenFile& file = openFile(handle);
-  file = OpenFile{};
-  file.open = true;
-  file.factsKnown = true;
-  file.mode = facts.st_mode;
-  file.size = static_cast<std::uint64_t>(facts.st_size);
-  file.lockAsked = true;
-  file.lockedByAnother = inTheWay != F_UNLCK;
-  file.hostName = std::move(found.hostName);
-  return {DosError::none, handle};
-}
-
-// The lock of our own handle is no conflict for the question asked on it,
-// and a write lock of its own shows that no other program holds one. An
-// openToDelete() handle asked its question at the opening.
 DosError PosixHostFiles::removeOpened(const DosPath& path, int handle) {
   HostLookup folder = resolver_.resolveFolder(path);
   if (folder.error != DosError::none) return folder.error;
   OpenFile& file = openFile(handle);
   if (int failed = learnFacts(handle, file); failed != 0) return dosErrorOf(failed);
-  if (!S_ISREG(file.mode) || isReadOnly(file.mode)) return DosError::accessDenied;
-  bool locked = file.lockAsked ? file.lockedByAnother
-                               : !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
-  if (locked) return DosError::sharingViolation;
+  if (!isWritableFile(file.facts->mode)) return DosError::accessDenied;
+  if (lockedByAnother(handle)) return DosError::sharingViolation;
   return unlinkFound(path, folder, file.hostName);
+}
+
+// The lock of our own handle is no conflict for the question asked on it,
+// and a write lock of its own shows that no other program holds one. An
+// openToDelete() handle asked its question at the opening.
+bool PosixHostFiles::lockedByAnother(int handle) const {
+  for (const LockAnswer& answer : lockAnswers_) {
+    if (answer.handle == handle) return answer.lockedByAnother;
+  }
+  return !locks_.holdsWriteLock(handle) && lockedByAnotherProgram(handle);
 }
 
 DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& folder,
@@ -556,7 +576,7 @@ DosError PosixHostFiles::unlinkFound(const DosPath& path, const HostLookup& fold
                      ? ::unlinkat(AT_FDCWD, joinHostPath(folder.hostPath, hostName).c_str(), 0)
                      : ::unlinkat(folder.folderHandle, hostName.c_str(), 0);
   if (unlinked != 0) return dosErrorOf(errno);
-  forgetClosedFile(hostName);
+  kept_.noteChanged(hostName);
   resolver_.noteRemoved(path, folder.hostPath, hostName);
   return DosError::none;
 }
@@ -572,29 +592,20 @@ HostFolderLock PosixHostFiles::lockFolderOf(const DosPath& path,
       folder.folderHandle == AT_FDCWD
           ? lockFolderExclusively(AT_FDCWD, std::string(folder.hostPath).c_str(), patience)
           : lockFolderExclusively(folder.folderHandle, ".", patience);
-  if (lock.error == DosError::none) {
-    closedFile_.reset();
-    lockedFolder_ = folder.hostPath;
-    lockedFolderHandle_ = lock.handle;
-  }
+  if (lock.error == DosError::none) kept_.holdFolder(folder.hostPath, lock.handle);
   return lock;
 }
 
 void PosixHostFiles::releaseFolderLock(int handle) {
   if (handle < 0) return;
-  if (handle == lockedFolderHandle_) {
-    closedFile_.reset();
-    lockedFolder_.clear();
-    lockedFolderHandle_ = -1;
-  }
+  kept_.releaseFolder(handle);
   ::close(handle);
 }
 
 HostPath PosixHostFiles::resolve(const DosPath& path) {
-  Found found = lookUpLast(path, [](int atFolder, const char* name) {
-    struct stat facts;
-    return ::fstatat(atFolder, name, &facts, 0) == 0 ? 0 : errno;
-  });
+  struct stat facts;
+  StatProbe existing(facts, 0);
+  Found found = lookUpLast(path, existing);
   if (found.error != DosError::none) return {found.error, {}};
   return {DosError::none, joinHostPath(found.folder, found.hostName)};
 }
@@ -613,15 +624,15 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
   return spelt;
 }
 
-// Another program may have changed any file: the closed one kept is
-// forgotten too.
+// Another program may have changed any file: what the layer kept of the
+// run's own file is forgotten too.
 void PosixHostFiles::forgetResolvedNames() {
-  closedFile_.reset();
+  kept_.forget();
   resolver_.forget();
 }
 
 void PosixHostFiles::distrustResolvedNames() {
-  closedFile_.reset();
+  kept_.forget();
   resolver_.distrust();
 }
 

@@ -1,44 +1,29 @@
 // The host layer on a POSIX file system.
 //
-// Names resolve through HostPathResolver, which opens a folder (O_PATH) the
-// first time it is asked for and then keeps it until it forgets. In a known
-// folder, opening an existing file costs one openat() when the caller's
-// spelling exists (a second when only the upper-cased one does), one fstat()
-// (a regular file, the read-only rule and the file's identity) and two
-// fcntl(): its lock, and blocking transfers again after an open that may not
-// wait. openForUpdate() costs the openat() and the lock alone; its handle
-// stays non-blocking, and the fstat() waits for the first write, size or
-// deletion that needs it. openToDelete() costs the openat(), the fstat() and
-// one fcntl() that asks whether another program holds a lock, which the
-// deletion through that handle then needs not ask again. Creating, deleting
-// and searching keep the resolver's memory of the folders up to date, and a
-// wildcard search leaves the index of the folder it read for the lookups
-// after it. After a command, the index is kept as a hint: each open confirms
-// what it gives, and a miss or an entry that is gone reads the folder afresh
-// once. Every handle is close-on-exec, so a command the program runs never
-// inherits the program's files.
+// Names resolve through HostPathResolver, inside the folders it keeps open
+// until it forgets them (host_path_resolution.h). Every handle is
+// close-on-exec, so a command that the program runs never inherits the
+// program's files.
 //
-// A file that the program opened for writing in the folder that the run
-// holds locked (lockFolderOf()) is the run's alone while no command runs:
-// after its close the layer keeps what it knew of it (its permission bits,
-// its size and its last bytes, KnownFileEnd), and opening it again for
-// writing costs the openat() and the lock alone (the handle keeps
-// O_NONBLOCK, which a regular file does not heed), asking its size nothing
-// and reading its known last bytes from memory. The processed list, opened
-// once per name, so costs its first opening's calls only once. What the
-// program deletes, creates or writes under that name otherwise, a command,
-// and the folder lock's release drop what the layer kept.
+// The kinds of opening: open() judges the file at once (a regular file, the
+// read-only rule for writing, another program's lock) and hands out a
+// blocking handle that holds its own lock (open_file_locks.h).
+// openForUpdate() takes the lock and judges the file when the handle is
+// first written, sized or deleted through. openToDelete() judges the file as
+// open() does for reading, takes no lock, and asks once about another
+// program's, which a deletion through its handle then goes by. A file that
+// the program opens for writing in the folder that the run holds locked
+// (lockFolderOf()) is the run's alone while no command runs: the layer keeps
+// what it knew of it at its close and opens it again from that (KeptFile).
 //
 // The layer keeps each handle's file position itself and reads and writes at
-// it: a seek costs no system call, a read one pread(), and a write that the
-// disk takes whole one pwrite(). It also keeps what it learned of the file
-// (the host name, the permission bits, the size, kept up to date with the
-// handle's own writes and cuts), so that asking the size costs nothing once
-// the file is known, and deleting an open file costs the unlinkat(), the
-// fstat() when nothing has looked at the file yet, and, unless the handle
-// holds a write lock, a fcntl() that asks for another program's lock.
-// Closing costs the close(), and one more fcntl() when the lock passes to
-// another handle of the program on the same file.
+// it, and keeps what it learned of the file (its permission bits and its
+// size, up to date with the handle's own writes and cuts), from which it
+// answers the size. Creating, deleting and searching keep the resolver's
+// folders up to date; a wildcard search leaves the index of the folder it
+// read for the lookups after it. After a command the index is only a hint:
+// each opening confirms what it gives, and a miss or an entry that is gone
+// has the folder read afresh once.
 #pragma once
 
 #include <fcntl.h>
@@ -51,7 +36,7 @@
 
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
-#include "runtime/host/known_file_end.h"
+#include "runtime/host/kept_file.h"
 #include "runtime/host/open_file_locks.h"
 
 namespace kordu::runtime {
@@ -69,7 +54,6 @@ class PosixHostFiles : public HostFiles {
   HostStatus close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
   DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
-  // One fstat() and one lock question (F_OFD_GETLK) beside the open.
   HostOpen openToDelete(const DosPath& path) override;
   DosError removeOpened(const DosPath& path, int handle) override;
   DosError removeNamed(const DosPath& path) override;
@@ -90,61 +74,63 @@ class PosixHostFiles : public HostFiles {
     std::string hostName;         // of the last component; empty for the root
     int hostErrno = 0;            // behind `error`
   };
-  // What the layer keeps of an open handle.
+  // What the layer keeps of every handle it hands out, whatever opened it.
   struct OpenFile {
-    std::uint64_t position = 0;
     bool open = false;
-    bool factsKnown = false;        // mode and size below: fstat() at the opening or since
-    bool judgeBeforeWrite = false;  // openForUpdate(): the file is judged at the first write
-    bool keptAfterClose = false;    // opened for writing in the locked folder, alone
-    bool lockAsked = false;         // openToDelete(): another program's lock, asked once
-    bool lockedByAnother = false;   // what that asking found
-    mode_t mode = 0;
-    std::uint64_t size = 0;  // with the handle's own writes and cuts since
-    KnownFileEnd end;        // while keptAfterClose
-    std::string hostName;    // as the opening found it: "12.msg"
+    std::uint64_t position = 0;  // where the next read or write starts
+    // Learned from the file at its opening or since, and kept up to date
+    // with the handle's own writes and cuts; nullopt until then.
+    std::optional<FileFacts> facts;
+    std::string hostName;  // as the opening found it: "12.msg"
   };
-  // What the layer keeps of a file closed in the locked folder.
-  struct ClosedFile {
-    std::string hostName;
-    mode_t mode = 0;
-    std::uint64_t size = 0;
-    KnownFileEnd end;
+  // What openToDelete() found of another program's lock, for a deletion
+  // through the handle while it is open.
+  struct LockAnswer {
+    int handle;
+    bool lockedByAnother;
   };
-  Found lookUpLast(const DosPath& path, const HostProbe& probe);
+
+  Found lookUpLast(const DosPath& path, HostProbe& probe);
   Found lookUpItself(const DosPath& path, struct stat& facts);
   Found openLast(const DosPath& path, int flags, int& handle);
-  HostOpen openFound(const DosPath& path, Access access, bool judgeLater);
-  HostStatus createMissing(const DosPath& path, const Found& found);
+
+  HostOpen openForReading(const DosPath& path);
+  HostOpen openForWriting(const DosPath& path, Access access);
+  HostOpen reopenKept(int handle, Found& found, Access access, const FileFacts& facts);
+  HostOpen handOutWriter(int handle, Found& found, const FileFacts& facts);
+  HostOpen refused(int handle, HostStatus status);
   HostStatus admit(int handle, Access access, struct stat& facts);
-  int learnFacts(int handle, OpenFile& file);
-  HostStatus judgeForWriting(int handle, OpenFile& file);
-  DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
-                             const std::string& hostName, const struct stat& facts);
-  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
-  // Every transfer of a message asks for its handle's record: the table is
-  // grown out of line, only for a handle it has not seen yet.
+  OpenFile& trackOpened(int handle, Found& found, const std::optional<FileFacts>& facts);
+  bool openElsewhere(int handle, const std::string& hostName) const;
+
+  // The record of `handle`; the table grows to the highest handle that the
+  // system gave.
   OpenFile& openFile(int handle) {
     auto index = static_cast<std::size_t>(handle);
     if (index >= openFiles_.size()) growOpenFiles(index);
     return openFiles_[index];
   }
   void growOpenFiles(std::size_t index);
-  std::uint64_t& positionOf(int handle) { return openFile(handle).position; }
+  int learnFacts(int handle, OpenFile& file);
+  HostStatus judgeForWriting(int handle, OpenFile& file);
+  bool lockedByAnother(int handle) const;
+  void forgetOpeningOf(int handle);
+
+  HostStatus createMissing(const DosPath& path, const Found& found);
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
-
-  bool reopensKnownFile(const Found& found, Access access) const;
-  void keepEndOf(int handle, OpenFile& file, const Found& found, Access access);
-  void forgetClosedFile(std::string_view hostName);
+  DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
+                             const std::string& hostName, const struct stat& facts);
+  DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);
 
   HostPathResolver resolver_;
   OpenFileLocks locks_;
   std::vector<OpenFile> openFiles_;  // by handle
-  std::string lockedFolder_;         // lockFolderOf()'s, as the resolver found it
-  int lockedFolderHandle_ = -1;
-  std::optional<ClosedFile> closedFile_;  // in lockedFolder_
-  int keptHandle_ = -1;                   // the open handle that keeps its end, if any
+  // The openForUpdate() handles whose file proved to be one that the
+  // program may not write (learnFacts()).
+  std::vector<int> unwritable_;
+  std::vector<LockAnswer> lockAnswers_;  // of the openToDelete() handles
+  KeptFile kept_;
 };
 
 }  // namespace kordu::runtime
