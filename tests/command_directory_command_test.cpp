@@ -43,9 +43,9 @@ class DirectoryCommand : public testing::TempDirTest {
     host.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
     runtime::DosNames names(host.currentDirectory());
     ::testing::internal::CaptureStderr();
-    ExitStatus status = runDirectoryCommand(command, host, names);
+    ExitStatus status = runDirectoryCommand(command, host, host, names);
     errors_ = ::testing::internal::GetCapturedStderr();
-    host.forgetResolvedNames();
+    host.forget();
     EXPECT_EQ(testing::openDescriptorCount(), descriptors) << "descriptors left open";
     return status;
   }
@@ -140,7 +140,7 @@ TEST_F(DirectoryCommand, OutOfMemoryLeavesNoPartOfTheListing) {
   std::string option = "/C";
   char* arguments[] = {option.data(), command.data()};
   ::testing::internal::CaptureStderr();
-  int status = interpretCommand(arguments, host);
+  int status = interpretCommand(arguments, host, host);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Insufficient memory\r\n");
   EXPECT_EQ(status, static_cast<int>(ExitStatus::outputFailed));
   EXPECT_FALSE(outputLeft());

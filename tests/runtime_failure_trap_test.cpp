@@ -176,7 +176,7 @@ TEST(RunProgram, AlwaysEndsWithStatusZeroAndReportsAtTheMarkedStep) {
   Console screen(lines);
   testing::UnstartableInterpreter interpreter(FailureCode::illegalFunctionCall);
   ::testing::internal::CaptureStdout();
-  int status = runProgram(host, screen, interpreter, {}, [&](runtime::Run& run) {
+  int status = runProgram(host, host, screen, interpreter, {}, [&](runtime::Run& run) {
     run.trap.markStep({ReportLine::line55, {0x2300, 0x0020}});
     raiseFailure(FailureCode::typeMismatch);
   });

@@ -36,7 +36,7 @@ class FolderLockTest : public testing::TempDirTest {
 // The tests of giving up shorten the wait; a run itself waits a minute for
 // a message folder that another run holds.
 TEST_F(FolderLockTest, RunWaitsAMinuteForItsFolder) {
-  runtime::Run run(host, screen, interpreter);
+  runtime::Run run(host, host, screen, interpreter);
   lockFolderOf(run, "netmail\\marked.dat");
   EXPECT_TRUE(run.folderLock.held());
   EXPECT_EQ(host.askedFolderLockPatience(), std::vector<milliseconds>{milliseconds(60000)});
@@ -47,12 +47,12 @@ TEST_F(FolderLockTest, RunWaitsAMinuteForItsFolder) {
 TEST_F(FolderLockTest, FolderHeldAllAlongIsPermissionDenied) {
   testing::InjectedHostFiles other;
   other.placeCurrentDirectory(std::filesystem::canonical(dir.path()).string());
-  runtime::Run holder(other, screen, interpreter);
+  runtime::Run holder(other, other, screen, interpreter);
   lockFolderOf(holder, "netmail\\kordu.cfg");
   ASSERT_TRUE(holder.folderLock.held());
 
   host.shortenFolderLockPatience(milliseconds(10));
-  runtime::Run run(host, screen, interpreter);
+  runtime::Run run(host, host, screen, interpreter);
   EXPECT_EQ(testing::failureOf([&] { lockFolderOf(run, "NETMAIL\\marked.dat"); }),
             FailureCode::permissionDenied);
   EXPECT_FALSE(run.folderLock.held());

@@ -36,7 +36,7 @@ class HostFilesTest : public testing::RuntimeTest {
 
   // The bytes of the file that `name` opens, or the error of the open.
   std::string contentOf(const std::string& name) {
-    HostOpen opened = files.open(path(name), Access::read);
+    HostOpen opened = files.open(path(name), Opening::read);
     if (opened.error != DosError::none)
       return "error " + std::to_string(static_cast<int>(opened.error));
     std::string bytes(64, '\0');
@@ -49,7 +49,7 @@ class HostFilesTest : public testing::RuntimeTest {
   // The layer keeps a descriptor of each folder it resolved until it
   // forgets them; any other left open is a leak.
   int descriptorsOnceForgotten() {
-    files.forgetResolvedNames();
+    files.forget();
     return openDescriptorCount();
   }
 
@@ -72,7 +72,7 @@ class HostFilesTest : public testing::RuntimeTest {
 
   // A handle of `layer` that opened the list for writing and wrote "abc".
   int listWrittenWithAbc(PosixHostFiles& layer) {
-    HostOpen opened = layer.open(path("netmail\\marked.dat"), Access::readWrite);
+    HostOpen opened = layer.open(path("netmail\\marked.dat"), Opening::readWrite);
     EXPECT_EQ(opened.error, DosError::none);
     EXPECT_EQ(layer.write(opened.handle, std::string_view("abc")).count, 3u);
     return opened.handle;
@@ -112,7 +112,7 @@ TEST_F(HostFilesTest, EveryComponentIsFoundWhateverItsCase) {
       writeFile(dir / "case" / file, file);
     }
     PosixHostFiles fresh;
-    HostOpen opened = fresh.open(path("case\\" + expected.name), Access::read);
+    HostOpen opened = fresh.open(path("case\\" + expected.name), Opening::read);
     ASSERT_EQ(opened.error, DosError::none);
     std::string bytes(64, '\0');
     bytes.resize(fresh.read(opened.handle, std::span(bytes)).count);
@@ -140,7 +140,7 @@ TEST_F(HostFilesTest, MissingFolderOnTheWayIsToldFromAMissingFile) {
   for (const Case& expected : cases) {
     SCOPED_TRACE(expected.name);
     DosPath name = expected.rooted ? names().canonicalPath(expected.name) : path(expected.name);
-    EXPECT_EQ(files.open(name, Access::read).error, expected.error);
+    EXPECT_EQ(files.open(name, Opening::read).error, expected.error);
     EXPECT_EQ(files.findMatches(name, MatchKind::filesOnly).error, expected.error);
     EXPECT_EQ(files.resolve(name).error, expected.error);
   }
@@ -168,12 +168,12 @@ TEST_F(HostFilesTest, ReadOnlyIsAFileWithoutAnyWriteBit) {
     const bool systemLetsWrite = ::access((dir / "f.txt").c_str(), W_OK) == 0;
     const DosError expected =
         c.readOnly || !systemLetsWrite ? DosError::accessDenied : DosError::none;
-    HostOpen opened = files.open(path("f.txt"), Access::write);
+    HostOpen opened = files.open(path("f.txt"), Opening::write);
     EXPECT_EQ(opened.error, expected);
     if (opened.error == DosError::none) files.close(opened.handle);
     DirectoryMatches matches = files.findMatches(path("f.txt"), MatchKind::filesOnly);
     ASSERT_EQ(matches.entries.size(), 1u);
-    EXPECT_EQ(files.remove(path("f.txt"), matches.entries[0]),
+    EXPECT_EQ(files.remove(path("f.txt"), theMatch(matches.entries[0])),
               c.readOnly ? DosError::accessDenied : DosError::none);
     EXPECT_EQ(std::filesystem::exists(dir / "f.txt"), c.readOnly);
     std::filesystem::remove(dir / "f.txt");
@@ -203,18 +203,18 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
   writeFile(dir / "ro.txt", "kept");
   makeReadOnly(dir / "ro.txt");
   int descriptors = openDescriptorCount();
-  EXPECT_EQ(files.open(path("ro.txt"), Access::write).error, DosError::accessDenied);
-  EXPECT_EQ(files.open(path("RO.TXT"), Access::readWrite).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(path("ro.txt"), Opening::write).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(path("RO.TXT"), Opening::readWrite).error, DosError::accessDenied);
   EXPECT_EQ(files.create(path("ro.txt")).error, DosError::fileExists);
   DirectoryMatches matches = files.findMatches(path("ro.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
-  EXPECT_EQ(files.remove(path("ro.txt"), matches.entries[0]), DosError::accessDenied);
+  EXPECT_EQ(files.remove(path("ro.txt"), theMatch(matches.entries[0])), DosError::accessDenied);
   // An opening for update judges the file at its first write: root's opening
   // goes through, and then neither a write nor a deletion does.
-  HostOpen update = files.openForUpdate(path("ro.txt"));
+  HostOpen update = files.open(path("ro.txt"), Opening::records);
   if (update.error == DosError::none) {
     EXPECT_EQ(files.write(update.handle, std::string_view("x")).error, DosError::accessDenied);
-    EXPECT_EQ(files.removeOpened(path("ro.txt"), update.handle), DosError::accessDenied);
+    EXPECT_EQ(files.remove(path("ro.txt"), theOpenFile(update.handle)), DosError::accessDenied);
     files.close(update.handle);
   } else {
     EXPECT_EQ(update.error, DosError::accessDenied);
@@ -228,15 +228,15 @@ TEST_F(HostFilesTest, ReadOnlyFileIsNeverOpenedForWritingNorDeleted) {
 TEST_F(HostFilesTest, OpeningForUpdateJudgesTheFileAtItsFirstWrite) {
   ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0644), 0);
   int descriptors = openDescriptorCount();
-  HostOpen update = files.openForUpdate(path("pipe.msg"));
+  HostOpen update = files.open(path("pipe.msg"), Opening::records);
   ASSERT_EQ(update.error, DosError::none);
   std::array<char, 8> bytes;
   EXPECT_NE(files.read(update.handle, bytes).error, DosError::none);
   EXPECT_EQ(files.size(update.handle).error, DosError::none);
   EXPECT_EQ(files.write(update.handle, std::string_view("x")).error, DosError::accessDenied);
-  EXPECT_EQ(files.removeOpened(path("pipe.msg"), update.handle), DosError::accessDenied);
+  EXPECT_EQ(files.remove(path("pipe.msg"), theOpenFile(update.handle)), DosError::accessDenied);
   files.close(update.handle);
-  EXPECT_EQ(files.open(path("pipe.msg"), Access::readWrite).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(path("pipe.msg"), Opening::readWrite).error, DosError::accessDenied);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.msg"));
 }
@@ -248,8 +248,8 @@ TEST_F(HostFilesTest, TheSizeFollowsTheHandlesOwnWritesAndCuts) {
   for (bool forUpdate : {false, true}) {
     SCOPED_TRACE(forUpdate ? "opened for update" : "opened for reading and writing");
     writeFile(dir / "grow.dat", "12345");
-    HostOpen opened = forUpdate ? files.openForUpdate(path("grow.dat"))
-                                : files.open(path("grow.dat"), Access::readWrite);
+    HostOpen opened = forUpdate ? files.open(path("grow.dat"), Opening::records)
+                                : files.open(path("grow.dat"), Opening::readWrite);
     ASSERT_EQ(opened.error, DosError::none);
     int handle = opened.handle;
     EXPECT_EQ(files.size(handle).size, 5u);
@@ -271,11 +271,11 @@ TEST_F(HostFilesTest, TheSizeFollowsTheHandlesOwnWritesAndCuts) {
 TEST_F(HostFilesTest, FolderIsNoFile) {
   std::filesystem::create_directory(dir / "folder");
   int descriptors = openDescriptorCount();
-  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+  for (Opening access : {Opening::read, Opening::write, Opening::readWrite}) {
     EXPECT_EQ(files.open(path("folder"), access).error, DosError::accessDenied);
   }
-  EXPECT_EQ(files.openForUpdate(path("folder")).error, DosError::accessDenied);
-  EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Access::read).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(path("folder"), Opening::records).error, DosError::accessDenied);
+  EXPECT_EQ(files.open(names().canonicalPath("C:\\"), Opening::read).error, DosError::accessDenied);
   EXPECT_EQ(files.create(path("FOLDER")).error, DosError::fileExists);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
@@ -295,8 +295,8 @@ TEST_F(HostFilesTest, LinkIsReadButNeverWrittenNorCreatedThrough) {
   EXPECT_EQ(contentOf("LINK.TXT"), "kept");
   for (const char* name : {"link.txt", "LINK.TXT", "dangling.txt"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(files.open(path(name), Access::write).error, DosError::accessDenied);
-    EXPECT_EQ(files.open(path(name), Access::readWrite).error, DosError::accessDenied);
+    EXPECT_EQ(files.open(path(name), Opening::write).error, DosError::accessDenied);
+    EXPECT_EQ(files.open(path(name), Opening::readWrite).error, DosError::accessDenied);
     EXPECT_EQ(files.create(path(name)).error, DosError::fileExists);
   }
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
@@ -343,14 +343,14 @@ TEST_F(HostFilesTest, RemoveNamedDeletesWhateverStandsUnderTheName) {
     SCOPED_TRACE(c.label);
     c.plant(dir / "thing.txt");
     int descriptors = openDescriptorCount();
-    EXPECT_EQ(files.removeNamed(path(c.askedAs)), c.result);
+    EXPECT_EQ(files.remove(path(c.askedAs), whateverIsNamed()), c.result);
     EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
     EXPECT_EQ(std::filesystem::symlink_status(dir / "thing.txt").type() !=
                   std::filesystem::file_type::not_found,
               c.stays);
     if (c.stays) std::filesystem::remove(dir / "thing.txt");
   }
-  EXPECT_EQ(files.removeNamed(path("nowhere\\thing.txt")), DosError::pathNotFound);
+  EXPECT_EQ(files.remove(path("nowhere\\thing.txt"), whateverIsNamed()), DosError::pathNotFound);
   EXPECT_EQ(fileNames(dir / "elsewhere"), std::vector<std::string>{"own.txt"});
   EXPECT_EQ(readFile(dir / "elsewhere" / "own.txt"), "kept");
 }
@@ -361,14 +361,14 @@ TEST_F(HostFilesTest, RemoveNamedDeletesWhateverStandsUnderTheName) {
 TEST_F(HostFilesTest, FifoIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0666), 0);
   int descriptors = openDescriptorCount();
-  for (Access access : {Access::read, Access::write, Access::readWrite}) {
+  for (Opening access : {Opening::read, Opening::write, Opening::readWrite}) {
     EXPECT_NE(files.open(path("pipe.msg"), access).error, DosError::none);
   }
   EXPECT_NE(files.create(path("PIPE.MSG")).error, DosError::none);
   EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
 
   writeFile(dir / "1.msg", "x");
-  HostOpen opened = files.open(path("1.msg"), Access::readWrite);
+  HostOpen opened = files.open(path("1.msg"), Opening::readWrite);
   ASSERT_EQ(opened.error, DosError::none);
   EXPECT_EQ(::fcntl(opened.handle, F_GETFL) & O_NONBLOCK, 0);
   files.close(opened.handle);
@@ -396,24 +396,25 @@ TEST_F(HostFilesTest, AnotherProgramsLockIsASharingViolation) {
     {
       LockingChild child(dir / "locked.msg", expected.lockType);
       ASSERT_TRUE(child.locked());
-      HostOpen reading = files.open(path("locked.msg"), Access::read);
+      HostOpen reading = files.open(path("locked.msg"), Opening::read);
       EXPECT_EQ(reading.error, expected.forReading);
       if (reading.error == DosError::none) {
-        EXPECT_EQ(files.removeOpened(path("locked.msg"), reading.handle),
+        EXPECT_EQ(files.remove(path("locked.msg"), theOpenFile(reading.handle)),
                   DosError::sharingViolation);
         files.close(reading.handle);
       }
-      EXPECT_EQ(files.open(path("locked.msg"), Access::readWrite).error, expected.forWriting);
-      EXPECT_EQ(files.open(path("locked.msg"), Access::write).error, expected.forWriting);
-      EXPECT_EQ(files.openForUpdate(path("locked.msg")).error, expected.forWriting);
+      EXPECT_EQ(files.open(path("locked.msg"), Opening::readWrite).error, expected.forWriting);
+      EXPECT_EQ(files.open(path("locked.msg"), Opening::write).error, expected.forWriting);
+      EXPECT_EQ(files.open(path("locked.msg"), Opening::records).error, expected.forWriting);
       // Deleting would pull the file away from under the other program.
       DirectoryMatches found = files.findMatches(path("locked.msg"), MatchKind::filesOnly);
       ASSERT_EQ(found.entries.size(), 1u);
-      EXPECT_EQ(files.remove(path("locked.msg"), found.entries[0]), DosError::sharingViolation);
+      EXPECT_EQ(files.remove(path("locked.msg"), theMatch(found.entries[0])),
+                DosError::sharingViolation);
     }
     EXPECT_EQ(descriptorsOnceForgotten(), descriptors);
   }
-  HostOpen afterwards = files.open(path("locked.msg"), Access::readWrite);
+  HostOpen afterwards = files.open(path("locked.msg"), Opening::readWrite);
   EXPECT_EQ(afterwards.error, DosError::none);
   files.close(afterwards.handle);
 }
@@ -437,7 +438,7 @@ TEST_F(HostFilesTest, OpeningToDeleteAsksAboutEveryOtherLock) {
       {"another program's write lock", [&] { child.emplace(dir / "1.msg", F_WRLCK); },
        DosError::sharingViolation, DosError::none},
       {"a write lock of our own handle",
-       [&] { ours = files.open(path("1.msg"), Access::readWrite); }, DosError::none,
+       [&] { ours = files.open(path("1.msg"), Opening::readWrite); }, DosError::none,
        DosError::sharingViolation},
   };
   for (const Case& c : cases) {
@@ -445,10 +446,10 @@ TEST_F(HostFilesTest, OpeningToDeleteAsksAboutEveryOtherLock) {
     writeFile(dir / "1.msg", "x");
     int descriptors = openDescriptorCount();
     c.lockIt();
-    HostOpen toDelete = files.openToDelete(path("1.msg"));
+    HostOpen toDelete = files.open(path("1.msg"), Opening::toDelete);
     EXPECT_EQ(toDelete.error, c.opened);
     if (toDelete.error == DosError::none) {
-      EXPECT_EQ(files.removeOpened(path("1.msg"), toDelete.handle), c.removed);
+      EXPECT_EQ(files.remove(path("1.msg"), theOpenFile(toDelete.handle)), c.removed);
       EXPECT_EQ(std::filesystem::exists(dir / "1.msg"), c.removed != DosError::none);
       files.close(toDelete.handle);
     }
@@ -466,11 +467,11 @@ TEST_F(HostFilesTest, AClosedHandleLeavesNothingToTheNextOpeningOfItsNumber) {
   ASSERT_EQ(::mkfifo((dir / "pipe.msg").c_str(), 0644), 0);
   writeFile(dir / "1.msg", "x");
   writeFile(dir / "locked.msg", "y");
-  HostOpen pipe = files.openForUpdate(path("pipe.msg"));
+  HostOpen pipe = files.open(path("pipe.msg"), Opening::records);
   ASSERT_EQ(pipe.error, DosError::none);
   EXPECT_EQ(files.size(pipe.handle).error, DosError::none);  // judged: no file to write
   files.close(pipe.handle);
-  HostOpen message = files.openForUpdate(path("1.msg"));
+  HostOpen message = files.open(path("1.msg"), Opening::records);
   ASSERT_EQ(message.handle, pipe.handle);
   EXPECT_EQ(files.write(message.handle, std::string_view("z")).error, DosError::none);
   files.close(message.handle);
@@ -478,12 +479,12 @@ TEST_F(HostFilesTest, AClosedHandleLeavesNothingToTheNextOpeningOfItsNumber) {
 
   LockingChild child(dir / "locked.msg", F_RDLCK);
   ASSERT_TRUE(child.locked());
-  HostOpen locked = files.openToDelete(path("locked.msg"));
+  HostOpen locked = files.open(path("locked.msg"), Opening::toDelete);
   ASSERT_EQ(locked.error, DosError::none);
   files.close(locked.handle);
-  HostOpen free = files.open(path("1.msg"), Access::read);
+  HostOpen free = files.open(path("1.msg"), Opening::read);
   ASSERT_EQ(free.handle, locked.handle);
-  EXPECT_EQ(files.removeOpened(path("1.msg"), free.handle), DosError::none);
+  EXPECT_EQ(files.remove(path("1.msg"), theOpenFile(free.handle)), DosError::none);
   files.close(free.handle);
   EXPECT_FALSE(std::filesystem::exists(dir / "1.msg"));
 }
@@ -496,12 +497,12 @@ TEST_F(HostFilesTest, TheProgramsOwnHandlesNeverConflict) {
   for (bool forUpdate : {false, true}) {
     SCOPED_TRACE(forUpdate ? "opened for update" : "opened for reading and writing");
     auto openForWriting = [&](const std::string& name) {
-      return forUpdate ? files.openForUpdate(path(name))
-                       : files.open(path(name), Access::readWrite);
+      return forUpdate ? files.open(path(name), Opening::records)
+                       : files.open(path(name), Opening::readWrite);
     };
     HostOpen elsewhere = openForWriting("other.msg");
     HostOpen first = openForWriting("mine.msg");
-    HostOpen second = files.open(path("MINE.MSG"), Access::read);
+    HostOpen second = files.open(path("MINE.MSG"), Opening::read);
     HostOpen third = openForWriting("mine.msg");
     ASSERT_EQ(elsewhere.error, DosError::none);
     ASSERT_EQ(first.error, DosError::none);
@@ -607,32 +608,32 @@ TEST_F(HostFilesTest, TheRunsListIsLookedAtAgainAfterEveryChangeTheLayerHearsOf)
   const Case cases[] = {
       {"nothing", [](PosixHostFiles&, int&) {}, true},
       {"an opening that only reads it",
-       [&](PosixHostFiles& layer, int&) { layer.close(layer.open(list, Access::read).handle); },
+       [&](PosixHostFiles& layer, int&) { layer.close(layer.open(list, Opening::read).handle); },
        true},
-      {"a command", [](PosixHostFiles& layer, int&) { layer.distrustResolvedNames(); }, false},
-      {"forgetting", [](PosixHostFiles& layer, int&) { layer.forgetResolvedNames(); }, false},
+      {"a command", [](PosixHostFiles& layer, int&) { layer.distrust(); }, false},
+      {"forgetting", [](PosixHostFiles& layer, int&) { layer.forget(); }, false},
       {"a creation of another file",
        [&](PosixHostFiles& layer, int&) { layer.create(path("netmail\\new.msg")); }, false},
       {"a write through another handle",
        [&](PosixHostFiles& layer, int&) {
-         int handle = layer.openForUpdate(list).handle;
+         int handle = layer.open(list, Opening::records).handle;
          layer.write(handle, std::string_view("x"));
          layer.close(handle);
        },
        false},
       {"a cut through another handle",
        [&](PosixHostFiles& layer, int&) {
-         int handle = layer.openForUpdate(list).handle;
+         int handle = layer.open(list, Opening::records).handle;
          layer.truncate(handle, 2);
          layer.close(handle);
        },
        false},
-      {"its deletion by name", [&](PosixHostFiles& layer, int&) { layer.removeNamed(list); },
-       false},
+      {"its deletion by name",
+       [&](PosixHostFiles& layer, int&) { layer.remove(list, whateverIsNamed()); }, false},
       {"its deletion through a handle",
        [&](PosixHostFiles& layer, int&) {
-         int handle = layer.openToDelete(list).handle;
-         layer.removeOpened(list, handle);
+         int handle = layer.open(list, Opening::toDelete).handle;
+         layer.remove(list, theOpenFile(handle));
          layer.close(handle);
        },
        false},
@@ -651,7 +652,7 @@ TEST_F(HostFilesTest, TheRunsListIsLookedAtAgainAfterEveryChangeTheLayerHearsOf)
 
     c.event(layer, lock);
     writeFile(dir / "netmail" / "marked.dat", theirs);
-    HostOpen reopened = layer.open(list, Access::readWrite);
+    HostOpen reopened = layer.open(list, Opening::readWrite);
     ASSERT_EQ(reopened.error, DosError::none);
     std::string bytes(64, '\0');
     bytes.resize(layer.read(reopened.handle, std::span(bytes)).count);
@@ -671,9 +672,9 @@ TEST_F(HostFilesTest, TheRunsListReopenedStillTakesItsLock) {
   {
     LockingChild child(dir / "netmail" / "marked.dat", F_RDLCK);
     ASSERT_TRUE(child.locked());
-    EXPECT_EQ(files.open(list, Access::readWrite).error, DosError::sharingViolation);
+    EXPECT_EQ(files.open(list, Opening::readWrite).error, DosError::sharingViolation);
   }
-  HostOpen reopened = files.open(list, Access::readWrite);
+  HostOpen reopened = files.open(list, Opening::readWrite);
   ASSERT_EQ(reopened.error, DosError::none);
   EXPECT_FALSE(anotherProcessCanLock(dir / "netmail" / "marked.dat"));
   files.close(reopened.handle);
@@ -687,7 +688,7 @@ TEST_F(HostFilesTest, TwoHandlesOnTheRunsListSeeEachOthersWrites) {
   const DosPath list = path("netmail\\marked.dat");
   int lock = lockTheListsFolder(files);
   int first = listWrittenWithAbc(files);
-  HostOpen second = files.open(list, Access::readWrite);
+  HostOpen second = files.open(list, Opening::readWrite);
   ASSERT_EQ(second.error, DosError::none);
   ASSERT_EQ(files.write(second.handle, std::string_view("XY")).count, 2u);
   ASSERT_EQ(files.seek(first, 0), DosError::none);
@@ -801,35 +802,35 @@ TEST_F(HostFilesTest, EntriesCarryTheFactsTheListingShows) {
 TEST_F(HostFilesTest, OwnCreatesAndDeletesKeepTheLookupUpToDate) {
   // A missing name lists the folder once; the program's own new file is
   // found afterwards in any spelling.
-  EXPECT_EQ(files.open(path("made.txt"), Access::read).error, DosError::fileNotFound);
+  EXPECT_EQ(files.open(path("made.txt"), Opening::read).error, DosError::fileNotFound);
   ASSERT_EQ(files.create(path("Made.txt")).error, DosError::none);
   EXPECT_EQ(contentOf("MADE.txt"), "");
 
   writeFile(dir / "Foo.Txt", "foo");
-  files.forgetResolvedNames();
+  files.forget();
   EXPECT_EQ(contentOf("foo.txt"), "foo");
   DirectoryMatches matches = files.findMatches(path("foo.txt"), MatchKind::filesOnly);
   ASSERT_EQ(matches.entries.size(), 1u);
-  ASSERT_EQ(files.remove(path("foo.txt"), matches.entries[0]), DosError::none);
-  EXPECT_EQ(files.open(path("foo.txt"), Access::read).error, DosError::fileNotFound);
+  ASSERT_EQ(files.remove(path("foo.txt"), theMatch(matches.entries[0])), DosError::none);
+  EXPECT_EQ(files.open(path("foo.txt"), Opening::read).error, DosError::fileNotFound);
   EXPECT_EQ(fileNames(dir.path()), std::vector<std::string>{"Made.txt"});
 
   // Once the program deleted the mixed-case match, the all-lower-case one
   // that came after it is found.
   writeFile(dir / "bar.txt", "lower");
   writeFile(dir / "Bar.Txt", "mixed");
-  files.forgetResolvedNames();
+  files.forget();
   EXPECT_EQ(contentOf("BAR.TXT"), "mixed");
   matches = files.findMatches(path("bar.TXT"), MatchKind::filesOnly);
   ASSERT_EQ(hostNames(matches), std::vector<std::string>{"Bar.Txt"});
-  ASSERT_EQ(files.remove(path("bar.TXT"), matches.entries[0]), DosError::none);
+  ASSERT_EQ(files.remove(path("bar.TXT"), theMatch(matches.entries[0])), DosError::none);
   EXPECT_EQ(contentOf("BAR.TXT"), "lower");
 }
 
 TEST_F(HostFilesTest, ForgettingFindsWhatAnotherProgramMade) {
-  EXPECT_EQ(files.open(path("gone.txt"), Access::read).error, DosError::fileNotFound);
+  EXPECT_EQ(files.open(path("gone.txt"), Opening::read).error, DosError::fileNotFound);
   writeFile(dir / "Gone.Txt", "back");
-  files.forgetResolvedNames();
+  files.forget();
   EXPECT_EQ(contentOf("gone.txt"), "back");
 }
 
@@ -845,16 +846,16 @@ TEST_F(HostFilesTest, ForgettingFollowsAFolderThatAnotherProgramReplaced) {
     std::filesystem::rename(dir / spelling, dir / "was");
     std::filesystem::create_directory(dir / spelling);
     writeFile(dir / spelling / "1.msg", "new");
-    files.forgetResolvedNames();
+    files.forget();
 
     EXPECT_EQ(contentOf("NET\\1.msg"), "new");
     ASSERT_EQ(files.create(path("net\\2.msg")).error, DosError::none);
     DirectoryMatches found = files.findMatches(path("NET\\1.MSG"), MatchKind::filesOnly);
     ASSERT_EQ(found.entries.size(), 1u);
-    ASSERT_EQ(files.remove(path("NET\\1.MSG"), found.entries[0]), DosError::none);
+    ASSERT_EQ(files.remove(path("NET\\1.MSG"), theMatch(found.entries[0])), DosError::none);
     EXPECT_EQ(fileNames(dir / spelling), std::vector<std::string>{"2.msg"});
     EXPECT_EQ(readFile(dir / "was" / "1.msg"), "old");
-    files.forgetResolvedNames();
+    files.forget();
     std::filesystem::remove_all(dir / spelling);
     std::filesystem::remove_all(dir / "was");
   }
@@ -864,7 +865,7 @@ TEST_F(HostFilesTest, FullDiskIsAShortWrite) {
   testing::SmallDisk disk(dir / "disk", "size=64k");
   if (!disk.available()) GTEST_SKIP() << "mounting a small tmpfs needs root";
   ASSERT_EQ(files.create(path("disk\\big.dat")).error, DosError::none);
-  HostOpen opened = files.open(path("disk\\big.dat"), Access::write);
+  HostOpen opened = files.open(path("disk\\big.dat"), Opening::write);
   ASSERT_EQ(opened.error, DosError::none);
   std::string bytes(256 * 1024, 'x');
   HostTransfer written = files.write(opened.handle, bytes);
@@ -878,7 +879,7 @@ TEST_F(HostFilesTest, FullDiskIsAShortWrite) {
 // pass for a full disk; nothing is written.
 TEST_F(HostFilesTest, WriteOnAHandleOpenedForReadingIsTheSystemsError) {
   writeFile(dir / "1.msg", "kept");
-  HostOpen opened = files.open(path("1.msg"), Access::read);
+  HostOpen opened = files.open(path("1.msg"), Opening::read);
   ASSERT_EQ(opened.error, DosError::none);
   HostTransfer written = files.write(opened.handle, std::string_view("changed"));
   EXPECT_EQ(written.error, DosError::accessDenied);

@@ -21,10 +21,11 @@ namespace {
 
 // The run on the screen that `output` shows, with the interpreter that
 // COMSPEC names.
-int runOnScreen(const Text& commandTail, runtime::HostFiles& host, runtime::ScreenOutput& output) {
+int runOnScreen(const Text& commandTail, runtime::HostFiles& host, runtime::FolderMemory& folders,
+                runtime::ScreenOutput& output) {
   runtime::Console screen(output);
   runtime::ChildInterpreter interpreter;
-  return runMode(commandTail, host, screen, interpreter);
+  return runMode(commandTail, host, folders, screen, interpreter);
 }
 
 }  // namespace
@@ -35,7 +36,8 @@ Mode selectMode(const Text& commandTail) {
                                                                             : Mode::scan;
 }
 
-int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
+int runKordu(std::span<char* const> arguments, runtime::HostFiles& host,
+             runtime::FolderMemory& folders) {
   runtime::guardStandardStreams();
   Text tail = runtime::commandTail(arguments);
   if (answerInfoRequest(tail)) return 0;
@@ -43,24 +45,25 @@ int runKordu(std::span<char* const> arguments, runtime::HostFiles& host) {
   runtime::ConsoleChoice choice = runtime::consoleChoiceOfProcess();
   if (choice.drawn) {
     runtime::TerminalScreen terminal(choice.colours);
-    return runOnScreen(tail, host, terminal);
+    return runOnScreen(tail, host, folders, terminal);
   }
   runtime::RedirectedScreen lines;
-  return runOnScreen(tail, host, lines);
+  return runOnScreen(tail, host, folders, lines);
 }
 
-int runMode(const Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,
-            runtime::CommandInterpreter& interpreter) {
+int runMode(const Text& commandTail, runtime::HostFiles& host, runtime::FolderMemory& folders,
+            runtime::Console& screen, runtime::CommandInterpreter& interpreter) {
   const runtime::StepPosition choosingTheMode = common::stepRow(common::Step::chooseMode).position;
-  return runtime::runProgram(host, screen, interpreter, choosingTheMode, [&](runtime::Run& run) {
-    if (selectMode(commandTail) == Mode::cleanup) {
-      cleanup::CleanupRun cleanup;
-      cleanup::runCleanup(run, cleanup);
-    } else {
-      scan::ScanRun scan;
-      scan::runScan(run, scan);
-    }
-  });
+  return runtime::runProgram(host, folders, screen, interpreter, choosingTheMode,
+                             [&](runtime::Run& run) {
+                               if (selectMode(commandTail) == Mode::cleanup) {
+                                 cleanup::CleanupRun cleanup;
+                                 cleanup::runCleanup(run, cleanup);
+                               } else {
+                                 scan::ScanRun scan;
+                                 scan::runScan(run, scan);
+                               }
+                             });
 }
 
 }  // namespace kordu::app

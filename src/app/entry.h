@@ -5,6 +5,7 @@
 #include <span>
 
 #include "runtime/base/text.h"
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 #include "runtime/run/command_interpreter.h"
 #include "runtime/screen/console.h"
@@ -18,16 +19,20 @@ enum class Mode { scan, cleanup };
 Mode selectMode(const runtime::Text& commandTail);
 
 // The program: runs the mode that `arguments` (the program's arguments
-// without its name) select, on the host layer `host`, with the screen that
+// without its name) select, on the host layer `host` and the memory of its
+// folders `folders`, with the screen that
 // this process's standard output can show and the interpreter that COMSPEC
 // names. Returns the exit status, which is always 0.
-int runKordu(std::span<char* const> arguments, runtime::HostFiles& host);
+int runKordu(std::span<char* const> arguments, runtime::HostFiles& host,
+             runtime::FolderMemory& folders);
 
 // One run of the mode that `commandTail` selects, with what the run is
-// given: the host layer, the screen and the command interpreter. Arms
+// given: the host layer and its memory of the folders, the screen and the
+// command interpreter. Arms
 // nothing process-wide, so a test can run a whole mode in its own process.
 // Returns the exit status, which is always 0.
-int runMode(const runtime::Text& commandTail, runtime::HostFiles& host, runtime::Console& screen,
+int runMode(const runtime::Text& commandTail, runtime::HostFiles& host,
+            runtime::FolderMemory& folders, runtime::Console& screen,
             runtime::CommandInterpreter& interpreter);
 
 }  // namespace kordu::app

@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   kordu::runtime::PosixHostFiles host;
-  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), host);
+  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), host,
+                              host);
 }

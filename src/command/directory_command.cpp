@@ -210,7 +210,7 @@ ExitStatus writeIntoFile(runtime::HostFiles& host, const ListingRequest& request
 }  // namespace
 
 ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
-                               runtime::DosNames& names) {
+                               runtime::FolderMemory& folders, runtime::DosNames& names) {
   ListingRequest request = requestOf(names, command.pattern);
   if (!command.outputFile) return listOnStandardOutput(host, request);
   std::optional<DosPath> target = outputPathOf(names, *command.outputFile);
@@ -222,7 +222,7 @@ ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& h
   bool createFirst = couldList(request, *target);
   std::optional<Listing> listing;
   if (!createFirst) listing = findListing(host, request);
-  CreatedOutput created = OutputFile::create(host, *target);
+  CreatedOutput created = OutputFile::create(host, folders, *target);
   if (!created.file) return creationFailed(created.refusal);
   try {
     if (createFirst) listing = findListing(host, request);

@@ -3,6 +3,7 @@
 
 #include "command/command_line.h"
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {
@@ -40,6 +41,6 @@ enum class ExitStatus : int {
 // the file is created, and that one reading of the folder also serves the
 // case-insensitive lookup of the file's name.
 ExitStatus runDirectoryCommand(const CommandLine& command, runtime::HostFiles& host,
-                               runtime::DosNames& names);
+                               runtime::FolderMemory& folders, runtime::DosNames& names);
 
 }  // namespace kordu::command

@@ -21,10 +21,11 @@ void writeMessage(runtime::HostFiles& host, std::string_view line) {
 
 // Memory that runs out ends the command with DOS's words for it on standard
 // error, never with an abort; the listing's file is gone by then.
-ExitStatus runDirectory(const CommandLine& command, runtime::HostFiles& host) {
+ExitStatus runDirectory(const CommandLine& command, runtime::HostFiles& host,
+                        runtime::FolderMemory& folders) {
   try {
     runtime::DosNames names(host.currentDirectory());
-    return runDirectoryCommand(command, host, names);
+    return runDirectoryCommand(command, host, folders, names);
   } catch (const std::bad_alloc&) {
     reportOutOfMemory();
     return ExitStatus::outputFailed;
@@ -33,7 +34,8 @@ ExitStatus runDirectory(const CommandLine& command, runtime::HostFiles& host) {
 
 }  // namespace
 
-int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host) {
+int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host,
+                     runtime::FolderMemory& folders) {
   runtime::guardStandardStreams();
   if (answerInfoRequest(arguments)) return static_cast<int>(ExitStatus::success);
   std::optional<runtime::Text> text = commandTextOf(arguments);
@@ -46,7 +48,7 @@ int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host)
     case CommandKind::nothing:
       return static_cast<int>(ExitStatus::success);
     case CommandKind::directory:
-      return static_cast<int>(runDirectory(command, host));
+      return static_cast<int>(runDirectory(command, host, folders));
     case CommandKind::unknown:
       break;
   }

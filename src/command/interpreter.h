@@ -5,12 +5,14 @@
 
 #include <span>
 
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {
 
 // Runs the command that `arguments` (without the program's name) give, on
 // the host layer `host`. Returns the exit status.
-int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host);
+int interpretCommand(std::span<char* const> arguments, runtime::HostFiles& host,
+                     runtime::FolderMemory& folders);
 
 }  // namespace kordu::command

@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   kordu::runtime::PosixHostFiles host;
   return kordu::command::interpretCommand(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0),
-                                          host);
+                                          host, host);
 }

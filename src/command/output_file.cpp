@@ -13,8 +13,9 @@ using runtime::DosError;
 Discarded deleteByName(runtime::HostFiles& host, const runtime::DosPath& path) {
   runtime::DirectoryMatches found = host.findMatches(path, runtime::MatchKind::filesOnly);
   if (found.error != DosError::none || found.entries.empty()) return Discarded::kept;
-  return host.remove(path, found.entries.front()) == DosError::none ? Discarded::deleted
-                                                                    : Discarded::kept;
+  return host.remove(path, runtime::theMatch(found.entries.front())) == DosError::none
+             ? Discarded::deleted
+             : Discarded::kept;
 }
 
 // Opens the file made or found for writing. A file made here that cannot
@@ -23,12 +24,12 @@ Discarded deleteByName(runtime::HostFiles& host, const runtime::DosPath& path) {
 runtime::HostOpen openMade(runtime::HostFiles& host, const runtime::DosPath& path, bool madeHere) {
   runtime::HostOpen opened;
   try {
-    opened = host.open(path, runtime::Access::write);
+    opened = host.open(path, runtime::Opening::write);
   } catch (const std::bad_alloc&) {
-    if (madeHere) host.removeNamed(path);
+    if (madeHere) host.remove(path, runtime::whateverIsNamed());
     throw;
   }
-  if (opened.error != DosError::none && madeHere) host.removeNamed(path);
+  if (opened.error != DosError::none && madeHere) host.remove(path, runtime::whateverIsNamed());
   return opened;
 }
 
@@ -59,7 +60,8 @@ std::optional<runtime::DosPath> outputPathOf(runtime::DosNames& names, std::stri
   return std::move(checked.path);
 }
 
-CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPath& path) {
+CreatedOutput OutputFile::create(runtime::HostFiles& host, runtime::FolderMemory& folders,
+                                 const runtime::DosPath& path) {
   runtime::HostOpen opened = createOrEmpty(host, path);
   if (opened.error == DosError::none) {
     // Held from here on, so that memory running out before the file is
@@ -67,7 +69,7 @@ CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPat
     OutputFile file(host, path, opened.handle, {});
     try {
       file.hostPath_ = host.hostPathOf(path);
-      host.forgetResolvedNames();
+      folders.forget();
     } catch (const std::bad_alloc&) {
       file.discard();
       throw;
@@ -78,7 +80,7 @@ CreatedOutput OutputFile::create(runtime::HostFiles& host, const runtime::DosPat
   // the name may have indexed its whole folder; in a folder of 100,000
   // messages that index must not stay beside the listing.
   std::string hostPath = host.hostPathOf(path);
-  host.forgetResolvedNames();
+  folders.forget();
   return {std::nullopt, {std::move(hostPath), opened.hostErrno}};
 }
 
@@ -104,7 +106,7 @@ std::optional<LostAtClose> OutputFile::keep() {
 
 Discarded OutputFile::discard() {
   Discarded result = Discarded::deleted;
-  if (host_.removeOpened(path_, handle_) != DosError::none) {
+  if (host_.remove(path_, runtime::theOpenFile(handle_)) != DosError::none) {
     result = host_.truncate(handle_, 0) == DosError::none ? Discarded::emptied : Discarded::kept;
   }
   close();

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 
 namespace kordu::command {
@@ -50,7 +51,8 @@ class OutputFile {
   // Creates the file at `path`, or empties the one there, and opens it for
   // writing. No file when that is refused, and why: nothing was created or
   // changed.
-  static CreatedOutput create(runtime::HostFiles& host, const runtime::DosPath& path);
+  static CreatedOutput create(runtime::HostFiles& host, runtime::FolderMemory& folders,
+                              const runtime::DosPath& path);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&&) = delete;

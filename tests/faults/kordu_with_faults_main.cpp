@@ -40,5 +40,6 @@ int main(int argc, char** argv) {
     }
     files.shortenFolderLockPatience(*limit);
   }
-  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), files);
+  return kordu::app::runKordu(std::span<char* const>(argv + 1, argc > 0 ? argc - 1 : 0), files,
+                              files);
 }

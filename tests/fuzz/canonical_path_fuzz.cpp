@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view name(reinterpret_cast<const char*>(data), size);
-  kordu::fuzz::scratchRun().host.forgetResolvedNames();
+  kordu::fuzz::scratchRun().host.forget();
   DosPathResult result = kordu::fuzz::scratchRun().names.check(name);
   if (result.refusal != FailureCode::none) {
     require(result.refusal == FailureCode::badFileName ||

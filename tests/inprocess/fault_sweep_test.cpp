@@ -112,7 +112,7 @@ class FaultSweep : public TempDirTest, public ::testing::WithParamInterface<Swep
     runtime::Console screen(recorder);
     InProcessInterpreter listing;
     ::testing::internal::CaptureStderr();  // the listing's own lines
-    run.exitStatus = app::runMode(tailOf(mode), host, screen, listing);
+    run.exitStatus = app::runMode(tailOf(mode), host, host, screen, listing);
     ::testing::internal::GetCapturedStderr();
     for (std::string line : recorder.lines()) {
       std::erase(line, '\0');

@@ -21,7 +21,7 @@ runtime::FailureCode InProcessInterpreter::runToEnd(runtime::Run& run,
   std::string option = "/C";
   std::string text = commandText;
   char* arguments[] = {option.data(), text.data()};
-  command::interpretCommand(arguments, run.host);
+  command::interpretCommand(arguments, run.host, run.folders);
   return runtime::FailureCode::none;
 }
 

@@ -29,7 +29,7 @@ InProcessOutcome InProcessRunTest::runInProcess(const std::string& commandTail,
   InProcessInterpreter listing;
   InProcessOutcome outcome;
   outcome.exitStatus =
-      app::runMode(commandTail, host, screen, interpreter ? *interpreter : listing);
+      app::runMode(commandTail, host, host, screen, interpreter ? *interpreter : listing);
   for (const std::string& line : recorder.lines())
     outcome.lines.push_back(withoutNuls(line));
   outcome.report = recorder.report();

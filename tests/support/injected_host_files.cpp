@@ -35,22 +35,12 @@ const InjectedFault* InjectedHostFiles::faultForHandle(HostOperation operation, 
   return named == openNames_.end() ? nullptr : faultFor(operation, named->second);
 }
 
-runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Access access) {
-  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
-  return noted(path, real_.open(path, access));
-}
-
-runtime::HostOpen InjectedHostFiles::openForUpdate(const runtime::DosPath& path) {
-  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
-  return noted(path, real_.openForUpdate(path));
-}
-
-runtime::HostOpen InjectedHostFiles::openToDelete(const runtime::DosPath& path) {
-  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
-  return noted(path, real_.openToDelete(path));
-}
-
 // Every kind of opening meets the faults of an opening.
+runtime::HostOpen InjectedHostFiles::open(const runtime::DosPath& path, runtime::Opening opening) {
+  if (std::optional<runtime::HostOpen> refused = refusedOpening(path)) return *refused;
+  return noted(path, real_.open(path, opening));
+}
+
 std::optional<runtime::HostOpen> InjectedHostFiles::refusedOpening(const runtime::DosPath& path) {
   const InjectedFault* fault = faultFor(HostOperation::open, path);
   if (fault == nullptr) return std::nullopt;
@@ -123,24 +113,36 @@ runtime::DirectoryMatches InjectedHostFiles::findMatches(const runtime::DosPath&
   return real_.findMatches(pattern, kind);
 }
 
-DosError InjectedHostFiles::remove(const runtime::DosPath& pattern,
-                                   const runtime::DirectoryEntry& entry) {
+// Every kind of deletion meets the faults of a deletion.
+DosError InjectedHostFiles::remove(const runtime::DosPath& path, const runtime::Removal& removal) {
+  switch (removal.kind) {
+    case runtime::Removal::Kind::match:
+      return removeMatch(path, *removal.match);
+    case runtime::Removal::Kind::openFile:
+      return removeOpened(path, removal.handle);
+    case runtime::Removal::Kind::whateverIsNamed:
+      return removeNamed(path);
+  }
+  return DosError::accessDenied;
+}
+
+DosError InjectedHostFiles::removeMatch(const runtime::DosPath& path,
+                                        const runtime::DirectoryEntry& entry) {
   std::string name = runtime::upperCase(entry.hostName);
   noteRemovalByName(name);
   const InjectedFault* fault = faultFor(HostOperation::remove, name);
-  return fault ? fault->error : real_.remove(pattern, entry);
+  return fault ? fault->error : real_.remove(path, runtime::theMatch(entry));
 }
 
-// A deletion through an open handle meets the faults of a deletion by name.
 DosError InjectedHostFiles::removeOpened(const runtime::DosPath& path, int handle) {
   const InjectedFault* fault = faultForHandle(HostOperation::remove, handle);
-  return fault ? fault->error : real_.removeOpened(path, handle);
+  return fault ? fault->error : real_.remove(path, runtime::theOpenFile(handle));
 }
 
 DosError InjectedHostFiles::removeNamed(const runtime::DosPath& path) {
   noteRemovalByName(lastNameOf(path));
   const InjectedFault* fault = faultFor(HostOperation::remove, path);
-  return fault ? fault->error : real_.removeNamed(path);
+  return fault ? fault->error : real_.remove(path, runtime::whateverIsNamed());
 }
 
 void InjectedHostFiles::noteRemovalByName(const std::string& upperName) {

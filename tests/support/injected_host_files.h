@@ -31,7 +31,8 @@ struct HostCall {
   bool operator==(const HostCall&) const = default;
 };
 
-class InjectedHostFiles : public runtime::HostFiles {
+// The host layer and the memory of its folders, as the program's own is.
+class InjectedHostFiles : public runtime::HostFiles, public runtime::FolderMemory {
  public:
   explicit InjectedHostFiles(FaultPlan plan = {}) : plan_(std::move(plan)) {}
 
@@ -50,9 +51,7 @@ class InjectedHostFiles : public runtime::HostFiles {
     placedCurrentDirectory_ = std::move(hostFolder);
   }
 
-  runtime::HostOpen open(const runtime::DosPath& path, runtime::Access access) override;
-  runtime::HostOpen openForUpdate(const runtime::DosPath& path) override;
-  runtime::HostOpen openToDelete(const runtime::DosPath& path) override;
+  runtime::HostOpen open(const runtime::DosPath& path, runtime::Opening opening) override;
   runtime::HostStatus create(const runtime::DosPath& path) override;
   runtime::HostTransfer read(int handle, std::span<char> into) override;
   runtime::HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -62,17 +61,14 @@ class InjectedHostFiles : public runtime::HostFiles {
   runtime::HostStatus close(int handle) override;
   runtime::DirectoryMatches findMatches(const runtime::DosPath& pattern,
                                         runtime::MatchKind kind) override;
-  runtime::DosError remove(const runtime::DosPath& pattern,
-                           const runtime::DirectoryEntry& entry) override;
-  runtime::DosError removeOpened(const runtime::DosPath& path, int handle) override;
-  runtime::DosError removeNamed(const runtime::DosPath& path) override;
+  runtime::DosError remove(const runtime::DosPath& path, const runtime::Removal& removal) override;
   runtime::HostFolderLock lockFolderOf(const runtime::DosPath& path,
                                        std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override { real_.releaseFolderLock(handle); }
   runtime::HostPath resolve(const runtime::DosPath& path) override;
   std::string hostPathOf(const runtime::DosPath& path) override { return real_.hostPathOf(path); }
-  void forgetResolvedNames() override { real_.forgetResolvedNames(); }
-  void distrustResolvedNames() override { real_.distrustResolvedNames(); }
+  void distrust() override { real_.distrust(); }
+  void forget() override { real_.forget(); }
 
   // Every call that a fault could have hit, in order: a run recorded once
   // tells which calls a sweep can fail one at a time (FaultPlan::atCall()
@@ -94,6 +90,9 @@ class InjectedHostFiles : public runtime::HostFiles {
   std::optional<runtime::HostOpen> refusedOpening(const runtime::DosPath& path);
   runtime::HostOpen noted(const runtime::DosPath& path, runtime::HostOpen opened);
   void noteRemovalByName(const std::string& upperName);
+  runtime::DosError removeMatch(const runtime::DosPath& path, const runtime::DirectoryEntry& entry);
+  runtime::DosError removeOpened(const runtime::DosPath& path, int handle);
+  runtime::DosError removeNamed(const runtime::DosPath& path);
   runtime::HostTransfer writeShort(int handle, std::span<const char> bytes,
                                    const InjectedFault& fault);
 

@@ -34,7 +34,7 @@ void FileStart::read(const DosFolder& folder, std::string_view name, std::size_t
   readable_ = false;
   missing_ = false;
   if (folder.pathOf(name, path_) != FailureCode::none || path_.hasWildcards) return;
-  HostOpen opened = host_.openToDelete(path_);
+  HostOpen opened = host_.open(path_, Opening::toDelete);
   missing_ = opened.error == DosError::fileNotFound || opened.error == DosError::pathNotFound;
   if (opened.error != DosError::none) return;
   handle_ = opened.handle;
@@ -49,7 +49,7 @@ void FileStart::read(const DosFolder& folder, std::string_view name, std::size_t
 // the file found is that of the name read.
 bool FileStart::deleteFile(const ChannelTable& channels) {
   if (channels.isOpenOnAnyChannel(path_.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
-  DosError removed = host_.removeOpened(path_, handle_);
+  DosError removed = host_.remove(path_, theOpenFile(handle_));
   close();
   if (removed == DosError::fileNotFound) return false;
   if (removed != DosError::none) raiseFailure(deletionFailure(removed));

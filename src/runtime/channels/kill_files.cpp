@@ -32,7 +32,7 @@ std::size_t deleteMatches(ChannelTable& channels, const DosPath& pattern,
   for (const DirectoryEntry& entry : matches) {
     if (channels.isOpenOnAnyChannel(canonicalOfMatch(pattern, entry)))
       raiseFailure(FailureCode::fileAlreadyOpen);
-    DosError removed = channels.host().remove(pattern, entry);
+    DosError removed = channels.host().remove(pattern, theMatch(entry));
     if (removed == DosError::fileNotFound) continue;
     if (removed != DosError::none) raiseFailure(deletionFailure(removed));
     ++deleted;
@@ -60,7 +60,7 @@ void killChannelFile(ChannelTable& channels, int number) {
   if (channel.kind != ChannelKind::recordAccess) raiseFailure(FailureCode::badFileMode);
   FailureCode refusal = FailureCode::fileAlreadyOpen;
   if (!channels.isOpenOnAnotherChannel(channel.path.canonical, number)) {
-    DosError removed = channels.host().removeOpened(channel.path, channel.handle);
+    DosError removed = channels.host().remove(channel.path, theOpenFile(channel.handle));
     refusal = removed == DosError::none ? FailureCode::none : deletionFailure(removed);
   }
   if (refusal == FailureCode::none) {
@@ -85,8 +85,8 @@ bool killFilesIfPresent(ChannelTable& channels, const Text& fileName) {
 void removeEverythingNamed(ChannelTable& channels, const Text& fileName) {
   DosPath path = channels.names().canonicalPath(fileName);
   if (channels.isOpenOnAnyChannel(path.canonical)) raiseFailure(FailureCode::fileAlreadyOpen);
-  for (DosError removed = channels.host().removeNamed(path); !nothingThere(removed);
-       removed = channels.host().removeNamed(path)) {
+  for (DosError removed = channels.host().remove(path, whateverIsNamed()); !nothingThere(removed);
+       removed = channels.host().remove(path, whateverIsNamed())) {
     if (removed != DosError::none) raiseFailure(deletionFailure(removed));
   }
 }

@@ -21,9 +21,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 // only is refused all the same.
 HostOpen openForAppending(HostFiles& host, const DosPath& path) {
   HostOpen opened =
-      openCreatingMissing(host, path, [&] { return host.open(path, Access::readWrite); });
+      openCreatingMissing(host, path, [&] { return host.open(path, Opening::readWrite); });
   if (!refusedAccess(opened.error)) return opened;
-  HostOpen writeOnly = host.open(path, Access::write);
+  HostOpen writeOnly = host.open(path, Opening::write);
   if (writeOnly.error != DosError::none) return writeOnly;
   host.close(writeOnly.handle);
   raiseFailure(FailureCode::pathFileAccessError);

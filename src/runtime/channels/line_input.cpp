@@ -89,7 +89,7 @@ Channel& lineInputChannel(ChannelTable& channels, int number) {
 void openInput(ChannelTable& channels, const Text& fileName, int channel) {
   DosPath& path = channels.checkedName(fileName);
   Channel& slot = channels.requireClosedChannel(channel);
-  HostOpen opened = channels.host().open(path, Access::read);
+  HostOpen opened = channels.host().open(path, Opening::read);
   if (opened.error != DosError::none) raiseFailure(openingFailure(opened.error, true));
   PendingHandle handle(channels.host(), opened.handle);
   fillChannel(channels, slot, ChannelKind::lineInput, path, handle, 0);

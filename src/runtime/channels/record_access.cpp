@@ -19,11 +19,12 @@ namespace {
 // opening leaves the file's type and the read-only rule to its first write,
 // which a message that is only read never makes.
 HostOpen openForRecords(HostFiles& host, const DosPath& path) {
-  HostOpen opened = openCreatingMissing(host, path, [&] { return host.openForUpdate(path); });
+  HostOpen opened =
+      openCreatingMissing(host, path, [&] { return host.open(path, Opening::records); });
   if (!refusedAccess(opened.error)) return opened;
-  opened = host.open(path, Access::write);
+  opened = host.open(path, Opening::write);
   if (opened.error == DosError::none) return opened;
-  return host.open(path, Access::read);
+  return host.open(path, Opening::read);
 }
 
 void openRandomAt(ChannelTable& channels, DosPath& path, int channel, int recordLength) {

@@ -43,7 +43,32 @@ enum class DosError : std::uint8_t {
   cannotMakeDirectoryEntry = 0x52,
 };
 
-enum class Access { read, write, readWrite };
+// How a file is opened.
+enum class Opening {
+  read,
+  write,
+  readWrite,
+  // Reading and writing a file's records: the file itself (a regular file,
+  // the read-only rule) is judged when the handle is first written, sized
+  // or deleted through, so that a file which readWrite refuses opens, and
+  // its first write is refused as a write on a handle opened for reading is.
+  records,
+  // Reading, to look at the file before deleting it through the handle: the
+  // opening takes no lock of its own and asks once about another program's.
+  // A write lock refuses it (sharingViolation, as reading does); a read
+  // lock, which reading may share, makes the deletion through the handle a
+  // sharingViolation.
+  toDelete,
+};
+
+// What remove() takes away. Made by theMatch(), theOpenFile() or
+// whateverIsNamed().
+struct Removal {
+  enum class Kind { match, openFile, whateverIsNamed };
+  Kind kind = Kind::whateverIsNamed;
+  const DirectoryEntry* match = nullptr;  // Kind::match
+  int handle = -1;                        // Kind::openFile
+};
 
 // The calls that make, open, write and close a file report the host's own
 // errno beside the DOS error (`hostErrno`), so that a program can say why in
@@ -106,15 +131,11 @@ class HostFiles {
   // accessDenied, also for root, and so is opening a symbolic link at the
   // last component for writing: what is written is never reached through a
   // link (its errno is ELOOP). Reading follows links. A conflicting lock
-  // held by another process gives sharingViolation.
-  virtual HostOpen open(const DosPath& path, Access access) = 0;
-  // Opens an existing file for reading and writing, as open() does, except
-  // that the file itself (a regular file, the read-only rule) is judged only
-  // when the handle is first written, sized or deleted through: an opening
-  // that is only read from then costs no look at the file. A file that
-  // open() would refuse for writing opens, and its first write reports
-  // accessDenied, as a write on a handle opened for reading does.
-  virtual HostOpen openForUpdate(const DosPath& path) { return open(path, Access::readWrite); }
+  // held by another process gives sharingViolation. While the handle is
+  // open, it holds a lock of its own (shared for reading, exclusive for
+  // writing) that shows others the file in use; Opening::toDelete holds
+  // none.
+  virtual HostOpen open(const DosPath& path, Opening opening) = 0;
   // Creates a missing file with the spelling of the path, normal attributes,
   // and closes it again. The file is made new or not at all: whatever stands
   // under the name by then in any spelling the lookup finds (a file another
@@ -127,14 +148,10 @@ class HostFiles {
   virtual HostTransfer read(int handle, std::span<char> into) = 0;
   virtual HostTransfer write(int handle, std::span<const char> bytes) = 0;
   virtual DosError seek(int handle, std::uint64_t offset) = 0;
-  // The file's size. A layer may answer from what it learned of the file at
-  // its opening, kept up to date with the handle's own writes and cuts.
+  // The file's size, as the handle's own writes and cuts left it.
   virtual HostSize size(int handle) = 0;
-  // Cuts the file back to `size` bytes. A layer that cannot is left as it
-  // is and says so (accessDenied).
-  virtual DosError truncate(int /*handle*/, std::uint64_t /*size*/) {
-    return DosError::accessDenied;
-  }
+  // Cuts the file back to `size` bytes.
+  virtual DosError truncate(int handle, std::uint64_t size) = 0;
   virtual HostStatus close(int handle) = 0;
   // The entries of the folder named by all but the last component that
   // match the last component as a DOS pattern ("*" fills its field, "?"
@@ -144,29 +161,21 @@ class HostFiles {
   // gone, is an error of its own (the host's errno beside it), never
   // fewer matches.
   virtual DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) = 0;
-  // Deletes one file found by findMatches() in the folder of `pattern`; a
-  // symbolic link is deleted itself, never the file it names. accessDenied
+  // Deletes what `removal` names for `path`:
+  // - theMatch(entry): one file that findMatches() found in the folder of
+  //   `path`;
+  // - theOpenFile(handle): the file open as `handle`, which an opening of
+  //   `path` gave, judged on the open file rather than by finding it again;
+  //   the handle stays open;
+  // - whateverIsNamed(): whatever stands under the name that `path` gives,
+  //   found as open() finds a name, without opening it and without
+  //   following a link: a regular file, a symbolic link itself (dangling or
+  //   not), a FIFO, a socket or a device node; fileNotFound (pathNotFound for
+  //   a missing folder) when nothing has the name.
+  // A symbolic link is deleted itself, never the file it names. accessDenied
   // for a read-only file (also for root) or a folder, sharingViolation while
   // another program holds a lock on it.
-  virtual DosError remove(const DosPath& pattern, const DirectoryEntry& entry) = 0;
-  // Opens an existing file for reading, as open() does, to look at it
-  // before deleting it through removeOpened(): the opening takes no lock of
-  // its own and asks once about another program's. A write lock refuses it
-  // (sharingViolation, as open() for reading); a read lock, which reading
-  // may share, makes removeOpened() on the handle a sharingViolation.
-  virtual HostOpen openToDelete(const DosPath& path) { return open(path, Access::read); }
-  // Deletes the file open as `handle`, which open(), openForUpdate() or
-  // openToDelete() found for `path`, with the checks and errors of remove(),
-  // judged on the open file rather than by finding it again. The handle
-  // stays open.
-  virtual DosError removeOpened(const DosPath& path, int handle) = 0;
-  // Deletes whatever stands under the name that `path` gives, found as
-  // open() finds a name, without opening it and without following a link at
-  // the last component: a regular file with the checks and errors of
-  // remove(), a symbolic link itself (dangling or not), a FIFO, a socket or
-  // a device node. fileNotFound (pathNotFound for a missing folder) when
-  // nothing has the name; accessDenied for a folder.
-  virtual DosError removeNamed(const DosPath& path) = 0;
+  virtual DosError remove(const DosPath& path, const Removal& removal) = 0;
   // Takes an exclusive lock on the folder that holds the last component of
   // `path` (the folder that open() looks that component up in), waiting up
   // to `patience` while another program holds it. The lock is on the folder
@@ -183,16 +192,8 @@ class HostFiles {
   // The host path that `path` stands for, to name it to a person: that of
   // the entry found in any spelling (a link itself, not what it names), else
   // the folder found and the last component as spelt, else every component
-  // as spelt. It decides nothing. A layer that cannot tell gives the DOS
-  // name's canonical text.
-  virtual std::string hostPathOf(const DosPath& path) { return path.canonical; }
-  // Forgets what the layer remembers of folders within a run.
-  virtual void forgetResolvedNames() {}
-  // Called after another program may have changed the folders (after every
-  // command): nothing the layer remembers of them is trusted any longer. A
-  // layer may keep what it knew as a hint that every use confirms on the
-  // host, and reads afresh what the hint does not confirm; this one forgets.
-  virtual void distrustResolvedNames() { forgetResolvedNames(); }
+  // as spelt. It decides nothing.
+  virtual std::string hostPathOf(const DosPath& path) = 0;
   // The process's working directory as a host path ("/var/spool/fido");
   // empty when the host cannot tell it.
   virtual std::string currentDirectory() = 0;
@@ -200,5 +201,15 @@ class HostFiles {
   // (a folder's canonical path); nullopt when the host cannot tell.
   virtual std::optional<std::uint64_t> freeSpace(const DosPath& folder) = 0;
 };
+
+inline Removal theMatch(const DirectoryEntry& entry) {
+  return {Removal::Kind::match, &entry, -1};
+}
+inline Removal theOpenFile(int handle) {
+  return {Removal::Kind::openFile, nullptr, handle};
+}
+inline Removal whateverIsNamed() {
+  return {Removal::Kind::whateverIsNamed, nullptr, -1};
+}
 
 }  // namespace kordu::runtime

@@ -26,6 +26,9 @@
 
 namespace kordu::runtime {
 
+// What an opening asks of the file, and so the lock it takes on it.
+enum class Access { read, write, readWrite };
+
 // Whether another program holds a lock on the file open as `handle`, so
 // that deleting it would pull it away from under that program. A file system
 // without such locks has none.

@@ -177,8 +177,20 @@ PosixHostFiles::Found PosixHostFiles::openLast(const DosPath& path, int flags, i
   return found;
 }
 
-HostOpen PosixHostFiles::open(const DosPath& path, Access access) {
-  return access == Access::read ? openForReading(path) : openForWriting(path, access);
+HostOpen PosixHostFiles::open(const DosPath& path, Opening opening) {
+  switch (opening) {
+    case Opening::read:
+      return openForReading(path);
+    case Opening::write:
+      return openForWriting(path, Access::write);
+    case Opening::readWrite:
+      return openForWriting(path, Access::readWrite);
+    case Opening::records:
+      return openForRecords(path);
+    case Opening::toDelete:
+      return openToDelete(path);
+  }
+  return {DosError::accessDenied, -1, EINVAL};
 }
 
 HostOpen PosixHostFiles::openForReading(const DosPath& path) {
@@ -224,7 +236,7 @@ HostOpen PosixHostFiles::handOutWriter(int handle, Found& found, const FileFacts
 // The handle keeps O_NONBLOCK: a regular file does not heed it, and anything
 // else fails its first read and is refused its first write, so the flag
 // never matters.
-HostOpen PosixHostFiles::openForUpdate(const DosPath& path) {
+HostOpen PosixHostFiles::openForRecords(const DosPath& path) {
   int handle = -1;
   Found found = openLast(path, openFlags(Access::readWrite), handle);
   if (found.error != DosError::none) return {found.error, -1, found.hostErrno};
@@ -510,7 +522,19 @@ DirectoryMatches PosixHostFiles::findByWildcards(const DosPath& pattern, std::st
   return matches;
 }
 
-DosError PosixHostFiles::remove(const DosPath& pattern, const DirectoryEntry& entry) {
+DosError PosixHostFiles::remove(const DosPath& path, const Removal& removal) {
+  switch (removal.kind) {
+    case Removal::Kind::match:
+      return removeMatch(path, *removal.match);
+    case Removal::Kind::openFile:
+      return removeOpened(path, removal.handle);
+    case Removal::Kind::whateverIsNamed:
+      return removeNamed(path);
+  }
+  return DosError::accessDenied;
+}
+
+DosError PosixHostFiles::removeMatch(const DosPath& pattern, const DirectoryEntry& entry) {
   HostLookup folder = resolver_.resolveFolder(pattern);
   if (folder.error != DosError::none) return folder.error;
   std::string byPath;
@@ -626,14 +650,14 @@ std::string PosixHostFiles::hostPathOf(const DosPath& path) {
 
 // Another program may have changed any file: what the layer kept of the
 // run's own file is forgotten too.
-void PosixHostFiles::forgetResolvedNames() {
-  kept_.forget();
-  resolver_.forget();
-}
-
-void PosixHostFiles::distrustResolvedNames() {
+void PosixHostFiles::distrust() {
   kept_.forget();
   resolver_.distrust();
+}
+
+void PosixHostFiles::forget() {
+  kept_.forget();
+  resolver_.forget();
 }
 
 std::string PosixHostFiles::currentDirectory() {

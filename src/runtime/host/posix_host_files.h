@@ -5,13 +5,13 @@
 // close-on-exec, so a command that the program runs never inherits the
 // program's files.
 //
-// The kinds of opening: open() judges the file at once (a regular file, the
-// read-only rule for writing, another program's lock) and hands out a
-// blocking handle that holds its own lock (open_file_locks.h).
-// openForUpdate() takes the lock and judges the file when the handle is
-// first written, sized or deleted through. openToDelete() judges the file as
-// open() does for reading, takes no lock, and asks once about another
-// program's, which a deletion through its handle then goes by. A file that
+// The kinds of opening: for reading and for writing, the file is judged at
+// once (a regular file, the read-only rule for writing, another program's
+// lock), and the blocking handle holds its own lock (open_file_locks.h). For
+// records, the lock is taken and the file judged when the handle is first
+// written, sized or deleted through. To delete, the file is judged as for
+// reading, no lock is taken, and another program's is asked about once,
+// which a deletion through the handle then goes by. A file that
 // the program opens for writing in the folder that the run holds locked
 // (lockFolderOf()) is the run's alone while no command runs: the layer keeps
 // what it knew of it at its close and opens it again from that (KeptFile).
@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 #include "runtime/host/host_path_resolution.h"
 #include "runtime/host/kept_file.h"
@@ -41,10 +42,11 @@
 
 namespace kordu::runtime {
 
-class PosixHostFiles : public HostFiles {
+// The host layer and what it remembers of the folders within a run: the
+// run reaches the second as a FolderMemory.
+class PosixHostFiles : public HostFiles, public FolderMemory {
  public:
-  HostOpen open(const DosPath& path, Access access) override;
-  HostOpen openForUpdate(const DosPath& path) override;
+  HostOpen open(const DosPath& path, Opening opening) override;
   HostStatus create(const DosPath& path) override;
   HostTransfer read(int handle, std::span<char> into) override;
   HostTransfer write(int handle, std::span<const char> bytes) override;
@@ -53,18 +55,16 @@ class PosixHostFiles : public HostFiles {
   DosError truncate(int handle, std::uint64_t size) override;
   HostStatus close(int handle) override;
   DirectoryMatches findMatches(const DosPath& pattern, MatchKind kind) override;
-  DosError remove(const DosPath& pattern, const DirectoryEntry& entry) override;
-  HostOpen openToDelete(const DosPath& path) override;
-  DosError removeOpened(const DosPath& path, int handle) override;
-  DosError removeNamed(const DosPath& path) override;
+  DosError remove(const DosPath& path, const Removal& removal) override;
   HostFolderLock lockFolderOf(const DosPath& path, std::chrono::milliseconds patience) override;
   void releaseFolderLock(int handle) override;
   HostPath resolve(const DosPath& path) override;
   std::string hostPathOf(const DosPath& path) override;
-  void forgetResolvedNames() override;
-  void distrustResolvedNames() override;
   std::string currentDirectory() override;
   std::optional<std::uint64_t> freeSpace(const DosPath& folder) override;
+
+  void distrust() override;
+  void forget() override;
 
  private:
   struct Found {
@@ -96,6 +96,8 @@ class PosixHostFiles : public HostFiles {
 
   HostOpen openForReading(const DosPath& path);
   HostOpen openForWriting(const DosPath& path, Access access);
+  HostOpen openForRecords(const DosPath& path);
+  HostOpen openToDelete(const DosPath& path);
   HostOpen reopenKept(int handle, Found& found, Access access, const FileFacts& facts);
   HostOpen handOutWriter(int handle, Found& found, const FileFacts& facts);
   HostOpen refused(int handle, HostStatus status);
@@ -119,6 +121,9 @@ class PosixHostFiles : public HostFiles {
   HostStatus createMissing(const DosPath& path, const Found& found);
   DirectoryMatches findNamed(const DosPath& pattern, MatchKind kind);
   DirectoryMatches findByWildcards(const DosPath& pattern, std::string_view folder, MatchKind kind);
+  DosError removeMatch(const DosPath& pattern, const DirectoryEntry& entry);
+  DosError removeOpened(const DosPath& path, int handle);
+  DosError removeNamed(const DosPath& path);
   DosError removeRegularFile(const DosPath& path, const HostLookup& folder,
                              const std::string& hostName, const struct stat& facts);
   DosError unlinkFound(const DosPath& path, const HostLookup& folder, const std::string& hostName);

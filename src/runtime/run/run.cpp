@@ -71,8 +71,10 @@ void reportUnhandled(Run& run, const Failure& failure) {
 
 }  // namespace
 
-Run::Run(HostFiles& hostFiles, Console& console, CommandInterpreter& commandInterpreter)
+Run::Run(HostFiles& hostFiles, FolderMemory& folderMemory, Console& console,
+         CommandInterpreter& commandInterpreter)
     : host(hostFiles),
+      folders(folderMemory),
       screen(console),
       interpreter(commandInterpreter),
       names(hostFiles.currentDirectory()),
@@ -86,11 +88,12 @@ void endRun(Run& run) {
   throw RunEnded{};
 }
 
-int runProgram(HostFiles& host, Console& screen, CommandInterpreter& interpreter,
-               StepPosition firstStep, const std::function<void(Run&)>& mode) {
+int runProgram(HostFiles& host, FolderMemory& folders, Console& screen,
+               CommandInterpreter& interpreter, StepPosition firstStep,
+               const std::function<void(Run&)>& mode) {
   std::optional<Run> made;
   try {
-    made.emplace(host, screen, interpreter);
+    made.emplace(host, folders, screen, interpreter);
   } catch (const std::bad_alloc&) {
     // No run yet: nothing is open and no lock is held.
     screen.writeReport(unhandledFailureReport(Failure(FailureCode::outOfMemory, firstStep)));

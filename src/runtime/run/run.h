@@ -9,6 +9,7 @@
 
 #include "runtime/channels/channel_table.h"
 #include "runtime/dos/dos_path.h"
+#include "runtime/host/folder_memory.h"
 #include "runtime/host/host_files.h"
 #include "runtime/run/command_interpreter.h"
 #include "runtime/run/failure_trap.h"
@@ -20,11 +21,15 @@ namespace kordu::runtime {
 struct Run {
   // Reads the host's working directory once: C:'s current directory for the
   // whole run.
-  Run(HostFiles& hostFiles, Console& console, CommandInterpreter& commandInterpreter);
+  Run(HostFiles& hostFiles, FolderMemory& folderMemory, Console& console,
+      CommandInterpreter& commandInterpreter);
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   HostFiles& host;
+  // What the host layer remembers of the folders: after a command another
+  // program may have changed them (runCommand()).
+  FolderMemory& folders;
   Console& screen;
   CommandInterpreter& interpreter;
   DosNames names;
@@ -46,8 +51,9 @@ struct Run {
 // follow the report, so that a run left waiting at a console holds up no
 // other run. Memory that runs out while the Run is made is failure 7 at
 // `firstStep`, reported before anything has been opened.
-int runProgram(HostFiles& host, Console& screen, CommandInterpreter& interpreter,
-               StepPosition firstStep, const std::function<void(Run&)>& mode);
+int runProgram(HostFiles& host, FolderMemory& folders, Console& screen,
+               CommandInterpreter& interpreter, StepPosition firstStep,
+               const std::function<void(Run&)>& mode);
 
 // The unhandled-failure report of `failure`, exactly as written to standard
 // output.

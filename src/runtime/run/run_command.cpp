@@ -11,7 +11,7 @@ void runCommand(Run& run, const Text& commandText) {
   checkCommandLength(commandText);
   FailureCode failed = run.interpreter.runToEnd(run, commandText);
   // The command may have created, deleted or renamed anything.
-  run.host.distrustResolvedNames();
+  run.folders.distrust();
   if (failed != FailureCode::none) raiseFailure(failed);
 }
 

@@ -14,7 +14,7 @@ void checkCommandLength(const Text& commandText);
 
 // Runs `commandText` through the run's interpreter and waits for it; what the
 // host layer knew of the folders is no longer trusted afterwards
-// (HostFiles::distrustResolvedNames()). 5 for a
+// (FolderMemory::distrust()). 5 for a
 // text over 124 characters or an interpreter that cannot start, 7 when
 // memory is short.
 void runCommand(Run& run, const Text& commandText);
