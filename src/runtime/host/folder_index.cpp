@@ -54,10 +54,7 @@ void FolderIndex::begin() {
   clear();
 }
 
-void FolderIndex::note(std::string_view hostName) {
-  if (isMixedCase(hostName)) append(hostName);
-}
-
+// The name's end is found in the pass that judges its case.
 void FolderIndex::note(const char* hostName) {
   unsigned char cases = 0;
   const char* end = hostName;

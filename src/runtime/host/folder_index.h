@@ -35,9 +35,7 @@ class FolderIndex {
   // matches so leaves the index for a lookup after it, which then reads
   // nothing of the folder itself.
   void begin();
-  void note(std::string_view hostName);
-  // As note(), for a directory entry's NUL-terminated name, whose end is
-  // found as its case is judged.
+  // `hostName` is a directory entry's NUL-terminated name.
   void note(const char* hostName);
   void end(std::string_view hostFolder);
 
