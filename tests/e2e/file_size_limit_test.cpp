@@ -34,18 +34,6 @@ class FileSizeLimit : public NetmailTest {
     EXPECT_FALSE(result.timedOut);
     return result;
   }
-
-  // "1.msg\r\n" to "`count`.msg\r\n", as the listing orders them.
-  static std::string listOf(int count) {
-    std::vector<std::string> names;
-    for (int number = 1; number <= count; ++number)
-      names.push_back(std::to_string(number) + ".msg");
-    std::sort(names.begin(), names.end());
-    std::string list;
-    for (const std::string& name : names)
-      list += name + "\r\n";
-    return list;
-  }
 };
 
 // 200 entries take about 8 KB of listing: the interpreter deletes what it
@@ -72,7 +60,7 @@ TEST_F(FileSizeLimit, ScreenLinesPastTheLimitAreDropped) {
 
   EXPECT_EQ(scan.exitStatus, 0);
   EXPECT_EQ(readFile(dir / "screen.log").size(), kLimitBytes);
-  EXPECT_EQ(message("marked.dat"), listOf(40));
+  EXPECT_EQ(message("marked.dat"), processedListOf(40));
   for (int number = 1; number <= 40; ++number)
     EXPECT_EQ(message(std::to_string(number) + ".msg"), markedCopy(request)) << number;
   EXPECT_FALSE(exists("msg.txt"));

@@ -3,7 +3,6 @@
 // it does all of it, drops its output and ends with status 0, in both modes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 
 #include "support/folder_snapshot.h"
@@ -40,18 +39,6 @@ class LostOutput : public NetmailTest, public ::testing::WithParamInterface<Lost
     EXPECT_FALSE(result.timedOut);
     return result;
   }
-
-  // Every request, in the order the listing names them: by name.
-  static std::string expectedList() {
-    std::vector<std::string> names;
-    for (int number = 1; number <= kRequests; ++number)
-      names.push_back(std::to_string(number) + ".msg");
-    std::sort(names.begin(), names.end());
-    std::string list;
-    for (const std::string& name : names)
-      list += name + "\r\n";
-    return list;
-  }
 };
 
 TEST_P(LostOutput, TheScanAndTheCleanupDoAllTheirWork) {
@@ -62,7 +49,7 @@ TEST_P(LostOutput, TheScanAndTheCleanupDoAllTheirWork) {
   ProgramResult scan = run({});
 
   EXPECT_EQ(scan.exitStatus, 0) << "not ended by a signal";
-  EXPECT_TRUE(message("marked.dat") == expectedList()) << "every request listed, once";
+  EXPECT_TRUE(message("marked.dat") == processedListOf(kRequests)) << "every request listed, once";
   EXPECT_EQ(message("1.msg"), markedCopy(request));
   EXPECT_EQ(message(std::to_string(kRequests) + ".msg"), markedCopy(request));
   EXPECT_FALSE(exists("msg.txt"));

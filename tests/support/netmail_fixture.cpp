@@ -1,5 +1,9 @@
 #include "support/netmail_fixture.h"
 
+#include <algorithm>
+
+#include "support/screen_lines.h"
+
 namespace kordu::testing {
 
 void NetmailTest::SetUp() {
@@ -34,13 +38,18 @@ std::string NetmailTest::interpreterScript(const std::string& name, const std::s
 }
 
 std::vector<std::string> NetmailTest::linesOf(const std::string& output) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = output.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(output.substr(start, end - start));
-  }
-  if (start < output.size()) lines.push_back(output.substr(start) + "<no line end>");
-  return lines;
+  return screenLinesOf(output);
+}
+
+std::string processedListOf(int count) {
+  std::vector<std::string> names;
+  for (int number = 1; number <= count; ++number)
+    names.push_back(std::to_string(number) + ".msg");
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string& name : names)
+    list += name + "\r\n";
+  return list;
 }
 
 std::string NetmailTest::lineAt(const std::string& output, std::size_t index) {

@@ -38,6 +38,10 @@ class NetmailTest : public TempDirTest {
   static std::string lastLineOf(const std::string& output);
 };
 
+// "1.msg\r\n" to "`count`.msg\r\n" in the order that a listing names them,
+// by name: the processed list once a scan has marked requests 1 to `count`.
+std::string processedListOf(int count);
+
 // The lines a scan shows for one request.
 std::string blankLine();
 std::string fromLine(const std::string& from);

@@ -83,10 +83,6 @@ struct SweptRun {
 //   line, the report or the clean-up's failure lines.
 std::vector<std::string> sweepViolations(const SweptRun& run);
 
-// The CR LF lines of a run's output, without their line ends; a last line
-// without one ends in "<no line end>".
-Lines screenLinesOf(const std::string& output);
-
 // Whether the lines show an error: the scan's error line, the clean-up's
 // failure lines, or the report.
 bool showsError(const SweptRun& run);
