@@ -355,6 +355,7 @@ HostStatus PosixHostFiles::createMissing(const DosPath& path, const Found& found
   }
   struct stat facts;
   int examined = ::fstat(handle, &facts) == 0 ? 0 : errno;
+  // Nothing was written through the handle: its close can lose nothing.
   ::close(handle);
   resolver_.noteCreated(path, found.folder, name);
   if (examined == 0 && !isReadOnly(facts.st_mode)) return {};
